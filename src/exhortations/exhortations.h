@@ -1,0 +1,24 @@
+// The exhortation line: one of nine short texts, picked at random.
+#ifndef OMER_EXHORTATIONS_EXHORTATIONS_H
+#define OMER_EXHORTATIONS_EXHORTATIONS_H
+
+#include <stdint.h>
+
+#include "frame/console.h"
+#include "platform/os.h"
+
+using TimeSource = ClockTime (*)();
+
+constexpr int32_t kExhortationCount = 9;
+
+// Slot 1 to 9 for a generator state: floor(state / 2^24 * 9) + 1.
+int32_t pick_slot(uint32_t state);
+
+// The text in a slot from 1 to kExhortationCount.
+const char* exhortation(int32_t slot);
+
+// Seeds the generator from the time of day, draws once and writes the
+// text that the draw picks as a line of its own.
+void write_exhortation_line(Console& out, TimeSource read_time);
+
+#endif

@@ -1,0 +1,35 @@
+// Console output: lines built from string and number items, each written
+// with one call to the console's sink.
+#ifndef OMER_FRAME_CONSOLE_H
+#define OMER_FRAME_CONSOLE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+// Writes all count bytes, or returns false.
+using ConsoleSink = bool (*)(const char* bytes, size_t count);
+
+// Longer than any line the program writes, system error text included.
+constexpr size_t kLineCapacity = 128;
+
+struct Console {
+    ConsoleSink sink;
+    bool failed;  // a write failed: nothing more is written
+    size_t length;
+    char line[kLineCapacity];
+};
+
+constexpr Console console_on(ConsoleSink sink) { return Console{sink, false, 0, {}}; }
+
+// Appends text as it stands.
+void put_string(Console& out, const char* text);
+
+// Appends value as a numeric field: a blank or a minus sign, the digits,
+// then one blank, so 21 is " 21 " and -87 is "-87 ".
+void put_number(Console& out, int32_t value);
+
+// Ends the line with CR LF and writes it.  After the first failed write
+// the console writes nothing more, and failed stays set.
+void end_line(Console& out);
+
+#endif

@@ -1,0 +1,39 @@
+// The operating system, as omer sees it: the local clock and two output streams.
+//
+// One implementation per target, chosen by the build: os_unix.cpp,
+// os_win.cpp, os_dos.cpp.  Only <stdint.h> and <stddef.h> are used here so
+// that the free-standing core can share these types.
+#ifndef OMER_PLATFORM_OS_H
+#define OMER_PLATFORM_OS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+struct CalendarDate {
+    int32_t year;   // as the clock reports it, e.g. 2026
+    int32_t month;  // 1 to 12
+    int32_t day;    // 1 to 31
+};
+
+struct ClockTime {
+    int32_t hours;       // 0 to 23
+    int32_t minutes;     // 0 to 59
+    int32_t seconds;     // 0 to 59
+    int32_t hundredths;  // 0 to 99
+};
+
+// The local calendar date, read afresh on each call.
+CalendarDate os_local_date();
+
+// The local time of day to the hundredth, read afresh on each call.
+ClockTime os_local_time();
+
+// Each writes all count bytes or returns false; a short write is continued
+// and an interrupted one retried before the stream is given up on.
+bool os_write_stdout(const char* bytes, size_t count);
+bool os_write_stderr(const char* bytes, size_t count);
+
+// Why the last failed os_write_stdout failed, in the system's own words.
+const char* os_write_error();
+
+#endif

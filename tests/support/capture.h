@@ -1,0 +1,31 @@
+// A console sink for tests: keeps every line written, or fails on demand.
+#ifndef OMER_TESTS_CAPTURE_H
+#define OMER_TESTS_CAPTURE_H
+
+#include <string>
+
+#include "frame/console.h"
+
+struct Capture {
+    static inline std::string written;
+    static inline int writes = 0;
+    static inline int fail_from_write = 0;  // 1-based; 0 never fails
+
+    static void reset(int fail_from = 0) {
+        written.clear();
+        writes = 0;
+        fail_from_write = fail_from;
+    }
+
+    static bool sink(const char* bytes, size_t count) {
+        ++writes;
+        if (fail_from_write != 0 && writes >= fail_from_write)
+            return false;
+        written.append(bytes, count);
+        return true;
+    }
+
+    static Console console() { return console_on(sink); }
+};
+
+#endif

@@ -1,0 +1,45 @@
+// Runs a program as a user would and keeps what it printed.
+#ifndef OMER_TESTS_RUN_H
+#define OMER_TESTS_RUN_H
+
+#include <string>
+#include <vector>
+
+enum class Output { Captured, DevFull, Closed };
+
+struct Command {
+    std::vector<std::string> argv;
+    std::vector<std::string> env;  // NAME=value, on top of a bare PATH
+    Output stdout_to = Output::Captured;
+    bool stdin_closed = false;
+    std::string cwd;  // empty: the test's own
+};
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status = -1;  // the exit status, or 128 + the signal that ended it
+};
+
+Outcome run(const Command& what);
+
+// Runs argv with standard input closed; fails the calling test, showing
+// what it printed, unless it exits 0.
+void run_quietly(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+
+std::string read_file(const std::string& path);
+
+// A fresh folder that is removed with the object.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+#endif

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "frame/console.h"
+#include "support/capture.h"
+
+namespace {
+
+struct NumberCase {
+    int32_t value;
+    const char* field;
+};
+
+std::ostream& operator<<(std::ostream& os, const NumberCase& c) { return os << c.value; }
+
+class NumericField : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumericField, IsSignDigitsAndOneBlank) {
+    Capture::reset();
+    Console out = Capture::console();
+    put_number(out, GetParam().value);
+    end_line(out);
+    EXPECT_EQ(Capture::written, std::string(GetParam().field) + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, NumericField,
+                         testing::Values(NumberCase{0, " 0 "}, NumberCase{1, " 1 "}, NumberCase{9, " 9 "},
+                                         NumberCase{10, " 10 "}, NumberCase{21, " 21 "},
+                                         NumberCase{284, " 284 "}, NumberCase{-1, "-1 "},
+                                         NumberCase{-87, "-87 "}, NumberCase{-100, "-100 "},
+                                         NumberCase{INT32_MAX, " 2147483647 "},
+                                         NumberCase{INT32_MIN, "-2147483648 "}));
+
+TEST(ConsoleLine, ItemsFollowEachOtherWithNothingBetween) {
+    Capture::reset();
+    Console out = Capture::console();
+    put_string(out, "day");
+    put_number(out, -25);
+    put_string(out, "at");
+    put_string(out, "");
+    put_string(out, " night");
+    end_line(out);
+    EXPECT_EQ(Capture::written, "day-25 at night\r\n");
+    EXPECT_EQ(Capture::writes, 1) << "a line goes out in one write";
+}
+
+TEST(ConsoleLine, EmptyLineIsJustTheLineEnd) {
+    Capture::reset();
+    Console out = Capture::console();
+    end_line(out);
+    end_line(out);
+    EXPECT_EQ(Capture::written, "\r\n\r\n");
+    EXPECT_FALSE(out.failed);
+}
+
+TEST(ConsoleLine, OverlongTextIsCutButTheLineStillEnds) {
+    Capture::reset();
+    Console out = Capture::console();
+    const std::string long_text(3 * kLineCapacity, 'x');
+    put_string(out, long_text.c_str());
+    put_number(out, 5);
+    end_line(out);
+    ASSERT_EQ(Capture::written.size(), kLineCapacity);
+    EXPECT_EQ(Capture::written.substr(kLineCapacity - 2), "\r\n");
+}
+
+TEST(ConsoleLine, NothingMoreIsWrittenAfterAFailedWrite) {
+    Capture::reset(1);
+    Console out = Capture::console();
+    put_string(out, "first");
+    end_line(out);
+    EXPECT_TRUE(out.failed);
+    put_string(out, "second");
+    end_line(out);
+    EXPECT_TRUE(out.failed);
+    EXPECT_EQ(Capture::writes, 1);
+    EXPECT_EQ(Capture::written, "");
+}
+
+TEST(ConsoleLine, AFailureAfterALineKeepsThatLine) {
+    Capture::reset(2);
+    Console out = Capture::console();
+    put_string(out, "first");
+    end_line(out);
+    EXPECT_FALSE(out.failed);
+    put_string(out, "second");
+    end_line(out);
+    EXPECT_TRUE(out.failed);
+    EXPECT_EQ(Capture::written, "first\r\n");
+}
+
+}  // namespace

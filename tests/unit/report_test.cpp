@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "omer/report.h"
+#include "support/capture.h"
+
+namespace {
+
+struct DayCase {
+    int32_t month;
+    int32_t day;
+    int32_t omer;
+};
+
+std::ostream& operator<<(std::ostream& os, const DayCase& c) {
+    return os << c.month << '/' << c.day << " -> " << c.omer;
+}
+
+class OmerDay : public testing::TestWithParam<DayCase> {};
+
+TEST_P(OmerDay, FollowsTheFixedFormula) {
+    EXPECT_EQ(omer_day(GetParam().month, GetParam().day), GetParam().omer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, OmerDay,
+                         testing::Values(DayCase{3, 26, 0}, DayCase{3, 27, 1}, DayCase{3, 31, 5},
+                                         DayCase{4, 1, 6}, DayCase{4, 10, 15}, DayCase{4, 30, 35},
+                                         DayCase{5, 1, 36},  // May is lowered by one
+                                         DayCase{5, 14, 49}, DayCase{5, 15, 50}, DayCase{5, 31, 66},
+                                         DayCase{6, 1, 68},  // June is not
+                                         DayCase{1, 1, -87}, DayCase{12, 31, 284}));
+
+TEST(OmerDay, StaysWithinItsRangeAllYear) {
+    int32_t lowest = omer_day(1, 1), highest = lowest;
+    for (int32_t month = 1; month <= 12; ++month)
+        for (int32_t day = 1; day <= 31; ++day) {
+            lowest = std::min(lowest, omer_day(month, day));
+            highest = std::max(highest, omer_day(month, day));
+        }
+    EXPECT_EQ(lowest, -87);
+    EXPECT_EQ(highest, 284);
+}
+
+struct LineCase {
+    CalendarDate date;
+    const char* line;
+};
+
+std::ostream& operator<<(std::ostream& os, const LineCase& c) { return os << c.line; }
+
+CalendarDate scripted_date;
+CalendarDate read_scripted_date() { return scripted_date; }
+
+class ReportLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ReportLine, HasTheExactBytes) {
+    scripted_date = GetParam().date;
+    Capture::reset();
+    Console out = Capture::console();
+    write_report_line(out, read_scripted_date);
+    EXPECT_EQ(Capture::written, std::string(GetParam().line) + "\r\n");
+    EXPECT_FALSE(out.failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, ReportLine,
+    testing::Values(LineCase{{2026, 4, 10}, "04-10-2026: Count Omer day 15 at night"},
+                    LineCase{{2026, 3, 27}, "03-27-2026: Count Omer day 1 at night"},
+                    LineCase{{2026, 5, 14}, "05-14-2026: Count Omer day 49 at night"},
+                    LineCase{{2026, 3, 26}, "03-26-2026: Count Omer day 0 at night"},
+                    LineCase{{2026, 1, 1}, "01-01-2026: Count Omer day-87 at night"},
+                    LineCase{{2026, 12, 31}, "12-31-2026: Count Omer day 284 at night"},
+                    // The year is printed but plays no part in the number.
+                    LineCase{{1999, 4, 10}, "04-10-1999: Count Omer day 15 at night"},
+                    LineCase{{2000, 9, 9}, "09-09-2000: Count Omer day 169 at night"},
+                    LineCase{{2100, 4, 10}, "04-10-2100: Count Omer day 15 at night"},
+                    LineCase{{12026, 4, 10}, "04-10-2026: Count Omer day 15 at night"}));
+
+// A date source whose every reading is the next day, as at midnight.
+int readings;
+CalendarDate read_date_across_midnight() {
+    return ++readings == 1 ? CalendarDate{2026, 3, 31} : CalendarDate{2026, 4, 1};
+}
+
+TEST(ReportLine, TakesMonthDayAndTextFromOneReading) {
+    readings = 0;
+    Capture::reset();
+    Console out = Capture::console();
+    write_report_line(out, read_date_across_midnight);
+    EXPECT_EQ(readings, 1);
+    EXPECT_EQ(Capture::written, "03-31-2026: Count Omer day 5 at night\r\n");
+}
+
+}  // namespace
