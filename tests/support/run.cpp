@@ -1,5 +1,6 @@
 #include "support/run.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -22,15 +23,25 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return result;
 }
 
-void drain(int out_fd, int err_fd, Outcome& ran) {
+// Reads both pipes until the child has ended and they hold nothing more.
+// A daemon that the child started may keep the pipes open for good, so
+// the end of the child, not the end of the pipes, ends the reading.
+int drain_until_exit(pid_t child, int out_fd, int err_fd, Outcome& ran) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     std::string* sinks[2] = {&ran.out, &ran.err};
-    int open_count = (out_fd >= 0) + 1;
-    if (out_fd < 0)
-        fds[0].fd = -1;
-    while (open_count > 0) {
-        if (poll(fds, 2, -1) < 0)
+    constexpr int kPollMilliseconds = 50;
+    int status = 0;
+    bool ended = false;
+    while (true) {
+        int ready = poll(fds, 2, ended ? 0 : kPollMilliseconds);
+        if (ready < 0 && errno == EINTR)
             continue;
+        if (ready <= 0) {
+            if (ended)
+                break;
+            ended = waitpid(child, &status, WNOHANG) == child;
+            continue;
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
@@ -41,10 +52,31 @@ void drain(int out_fd, int err_fd, Outcome& ran) {
             } else {
                 close(fds[i].fd);
                 fds[i].fd = -1;
-                --open_count;
             }
         }
+        if (fds[0].fd < 0 && fds[1].fd < 0 && !ended) {
+            waitpid(child, &status, 0);
+            ended = true;
+        }
     }
+    for (pollfd& fd : fds)
+        if (fd.fd >= 0)
+            close(fd.fd);
+    return status;
+}
+
+int status_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+std::vector<std::string> environment(const std::vector<std::string>& extra) {
+    std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin"};
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+int exit_status(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status_of(status);
 }
 
 }  // namespace
@@ -57,8 +89,7 @@ Outcome run(const Command& what) {
         std::abort();
 
     std::vector<std::string> argv = what.argv;
-    std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin"};
-    env.insert(env.end(), what.env.begin(), what.env.end());
+    std::vector<std::string> env = environment(what.env);
     std::vector<char*> argv_p = pointers(argv), env_p = pointers(env);
 
     pid_t child = fork();
@@ -84,11 +115,23 @@ Outcome run(const Command& what) {
     if (out_pipe[1] >= 0)
         close(out_pipe[1]);
     close(err_pipe[1]);
-    drain(out_pipe[0], err_pipe[0], ran);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ran.status = status_of(drain_until_exit(child, out_pipe[0], err_pipe[0], ran));
     return ran;
+}
+
+int run_detached(const std::vector<std::string>& argv_in, const std::vector<std::string>& env_in) {
+    std::vector<std::string> argv = argv_in, env = environment(env_in);
+    std::vector<char*> argv_p = pointers(argv), env_p = pointers(env);
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_RDWR);
+        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+            dup2(null, fd);
+        closefrom(STDERR_FILENO + 1);
+        execve(argv_p[0], argv_p.data(), env_p.data());
+        _exit(127);
+    }
+    return exit_status(child);
 }
 
 void run_quietly(const std::vector<std::string>& argv, const std::vector<std::string>& env) {

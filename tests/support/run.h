@@ -27,6 +27,10 @@ Outcome run(const Command& what);
 // what it printed, unless it exits 0.
 void run_quietly(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
 
+// Runs argv with /dev/null for all three standard streams, so that a
+// daemon it leaves behind holds none of ours, and returns its status.
+int run_detached(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+
 std::string read_file(const std::string& path);
 
 // A fresh folder that is removed with the object.

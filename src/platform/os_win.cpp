@@ -1,0 +1,74 @@
+// Windows: the clock through GetLocalTime, output through WriteFile.
+//
+// WriteFile passes bytes through as they are; the C library's text mode
+// would turn each LF of a CR LF into another CR LF.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "platform/os.h"
+
+namespace {
+
+constexpr WORD kMillisecondsPerHundredth = 10;
+
+DWORD last_write_error;
+
+bool write_all(DWORD which, const char* bytes, size_t count) {
+    HANDLE stream = GetStdHandle(which);
+    if (stream == nullptr || stream == INVALID_HANDLE_VALUE) {
+        last_write_error = ERROR_INVALID_HANDLE;
+        return false;
+    }
+    while (count > 0) {
+        DWORD written = 0;
+        if (!WriteFile(stream, bytes, static_cast<DWORD>(count), &written, nullptr)) {
+            last_write_error = GetLastError();
+            return false;
+        }
+        if (written == 0) {
+            last_write_error = ERROR_WRITE_FAULT;
+            return false;
+        }
+        bytes += written;
+        count -= written;
+    }
+    return true;
+}
+
+bool is_trailing(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '.'; }
+
+}  // namespace
+
+CalendarDate os_local_date() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return CalendarDate{now.wYear, now.wMonth, now.wDay};
+}
+
+ClockTime os_local_time() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return ClockTime{now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / kMillisecondsPerHundredth};
+}
+
+bool os_write_stdout(const char* bytes, size_t count) {
+    return write_all(STD_OUTPUT_HANDLE, bytes, count);
+}
+
+bool os_write_stderr(const char* bytes, size_t count) {
+    return write_all(STD_ERROR_HANDLE, bytes, count);
+}
+
+// The system's message without its full stop and line end, to sit inside
+// a line of ours.
+const char* os_write_error() {
+    static char reason[96];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  last_write_error, 0, reason, sizeof reason, nullptr);
+    while (length > 0 && is_trailing(reason[length - 1]))
+        --length;
+    if (length == 0)
+        return "unknown error";
+    reason[length] = '\0';
+    return reason;
+}

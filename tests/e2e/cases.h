@@ -1,0 +1,58 @@
+// Frozen clocks and what omer must print at each, for every build.
+#ifndef OMER_TESTS_CASES_H
+#define OMER_TESTS_CASES_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/run.h"
+
+struct Stamp {
+    const char* faketime;  // local time in tz; a third digit keeps the fraction inside its hundredth
+    const char* tz;
+};
+
+struct OutputCase {
+    Stamp stamp;
+    const char* expected;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const OutputCase& c) {
+    return os << c.stamp.faketime << " in " << c.stamp.tz;
+}
+
+// The environment that freezes the clock at stamp.
+inline std::vector<std::string> frozen_at(const Stamp& stamp) {
+    return {std::string("LD_PRELOAD=") + LIBFAKETIME, std::string("FAKETIME=") + stamp.faketime,
+            std::string("TZ=") + stamp.tz};
+}
+
+#define OMER_TENTH_OF_APRIL "04-10-2026: Count Omer day 15 at night\r\n"
+
+inline const OutputCase kDateCases[] = {
+    {{"2026-04-10 12:34:56.785", "UTC"}, OMER_TENTH_OF_APRIL "We want Moshiach Now\r\n"},
+    {{"2026-03-26 12:34:56.785", "UTC"}, "03-26-2026: Count Omer day 0 at night\r\nWe want Moshiach Now\r\n"},
+    {{"2027-03-27 12:34:56.785", "UTC"}, "03-27-2027: Count Omer day 1 at night\r\nWe want Moshiach Now\r\n"},
+    {{"2026-05-01 12:34:56.785", "UTC"}, "05-01-2026: Count Omer day 36 at night\r\nWe want Moshiach Now\r\n"},
+    {{"1999-05-14 12:34:56.785", "UTC"}, "05-14-1999: Count Omer day 49 at night\r\nWe want Moshiach Now\r\n"},
+    {{"2026-01-01 12:34:56.785", "UTC"}, "01-01-2026: Count Omer day-87 at night\r\nWe want Moshiach Now\r\n"},
+    {{"2026-12-31 12:34:56.785", "UTC"}, "12-31-2026: Count Omer day 284 at night\r\nWe want Moshiach Now\r\n"},
+};
+
+inline const OutputCase kTimeCases[] = {
+    {{"2026-04-10 00:00:00.005", "UTC"}, OMER_TENTH_OF_APRIL "Give Tzadaka Today\r\n"},
+    {{"2026-04-10 10:00:00.005", "UTC"}, OMER_TENTH_OF_APRIL "Do one more Mitzva\r\n"},
+    {{"2026-04-10 23:59:59.995", "UTC"}, OMER_TENTH_OF_APRIL "We want Moshiach Now\r\n"},
+};
+
+// At these stamps the date in UTC is the day before or the day after.
+inline const OutputCase kLocalDateCases[] = {
+    {{"2026-04-10 08:00:00.005", "UTC-14"}, OMER_TENTH_OF_APRIL "Do one more Mitzva\r\n"},
+    {{"2026-04-10 20:00:00.005", "UTC+12"}, OMER_TENTH_OF_APRIL "Stop Telling Loshem Hora Now\r\n"},
+};
+
+inline const Stamp kTenthOfApril = kDateCases[0].stamp;
+inline const char* const kTenthOfAprilOutput = kDateCases[0].expected;
+
+#endif

@@ -1,0 +1,101 @@
+// omer.exe under Wine, against the native program and the expected bytes.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "e2e/cases.h"
+#include "support/run.h"
+
+namespace {
+
+std::vector<std::string> wine_env(std::vector<std::string> extra = {}) {
+    extra.insert(extra.end(), {std::string("WINEPREFIX=") + WINE_PREFIX, std::string("HOME=") + WINE_PREFIX,
+                               "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="});
+    return extra;
+}
+
+Command omer_exe(std::vector<std::string> env, std::vector<std::string> args = {}) {
+    Command what;
+    what.argv = {WINE64, OMER_EXE};
+    what.argv.insert(what.argv.end(), args.begin(), args.end());
+    what.env = wine_env(std::move(env));
+    return what;
+}
+
+class Windows : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(Windows, PrintsTheNativeProgramsBytes) {
+    const Stamp& stamp = GetParam().stamp;
+    Outcome ran = run(omer_exe(frozen_at(stamp)));
+    EXPECT_EQ(ran.out, GetParam().expected);
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(ran.status, 0);
+
+    Command native;
+    native.argv = {OMER_BINARY};
+    native.env = frozen_at(stamp);
+    EXPECT_EQ(ran.out, run(native).out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, Windows, testing::ValuesIn(kDateCases));
+INSTANTIATE_TEST_SUITE_P(Times, Windows, testing::ValuesIn(kTimeCases));
+INSTANTIATE_TEST_SUITE_P(LocalDate, Windows, testing::ValuesIn(kLocalDateCases));
+
+TEST(WindowsRun, IgnoresArguments) {
+    Outcome ran = run(omer_exe(frozen_at(kTenthOfApril), {"/?", "-v", "extra words"}));
+    EXPECT_EQ(ran.out, kTenthOfAprilOutput);
+    EXPECT_EQ(ran.status, 0);
+}
+
+const char* name_of(Output output) {
+    switch (output) {
+    case Output::Captured: return "captured";
+    case Output::DevFull: return "dev_full";
+    case Output::Closed: return "closed";
+    }
+    return "?";
+}
+
+class WindowsWriteError : public testing::TestWithParam<Output> {};
+
+TEST_P(WindowsWriteError, IsReportedWithStatusOne) {
+    Command what = omer_exe({});
+    what.stdout_to = GetParam();
+    Outcome ran = run(what);
+    const std::string prefix = "omer: write error: ";
+    EXPECT_EQ(ran.err.substr(0, prefix.size()), prefix);
+    EXPECT_GT(ran.err.size(), prefix.size() + 2) << "the system's reason follows";
+    EXPECT_EQ(ran.err.find("\r\n"), ran.err.size() - 2) << "one line: " << ran.err;
+    EXPECT_EQ(ran.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, WindowsWriteError, testing::Values(Output::DevFull, Output::Closed),
+                         [](const testing::TestParamInfo<Output>& info) { return name_of(info.param); });
+
+TEST(WindowsImage, ImportsOnlyWindowsOwnDlls) {
+    Command dump;
+    dump.argv = {MINGW_OBJDUMP, "-p", OMER_EXE};
+    Outcome ran = run(dump);
+    ASSERT_EQ(ran.status, 0) << ran.err;
+
+    const std::set<std::string> system_dlls = {"kernel32.dll", "msvcrt.dll", "ucrtbase.dll"};
+    std::istringstream lines(ran.out);
+    std::set<std::string> imported;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string tag = "DLL Name: ";
+        const size_t at = line.find(tag);
+        if (at == std::string::npos)
+            continue;
+        std::string dll = line.substr(at + tag.size());
+        for (char& c : dll)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        imported.insert(dll);
+    }
+    EXPECT_TRUE(imported.count("kernel32.dll"));
+    for (const std::string& dll : imported)
+        EXPECT_TRUE(system_dlls.count(dll) || dll.rfind("api-ms-win-", 0) == 0) << dll;
+}
+
+}  // namespace
