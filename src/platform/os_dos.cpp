@@ -1,0 +1,122 @@
+// MS-DOS: start-up of a .COM program, and the clock and output through INT 21h.
+#include "platform/os.h"
+
+// DOS enters at offset 100h with CS = DS = ES = SS and SP near the top of
+// the segment.  This 16-bit code addresses through the 32-bit registers,
+// so their upper halves must be clear; DOS does not clear .bss either.
+// main's result goes back to DOS as the errorlevel.
+asm(R"(
+    .section .text.start, "ax", @progbits
+    .globl _start
+_start:
+    cld
+    movzwl %sp, %esp
+    xorl %ebp, %ebp
+    movw $__bss_start, %di
+    movw $__bss_end, %cx
+    subw %di, %cx
+    xorb %al, %al
+    rep stosb
+    calll main
+    movb $0x4c, %ah
+    int $0x21
+    .previous
+)");
+
+namespace {
+
+constexpr uint16_t kGetDate = 0x2A00;
+constexpr uint16_t kGetTime = 0x2C00;
+constexpr uint16_t kWriteHandle = 0x4000;
+constexpr uint16_t kStdout = 1;
+constexpr uint16_t kStderr = 2;
+
+constexpr uint16_t kAccessDenied = 0x05;
+constexpr uint16_t kInvalidHandle = 0x06;
+constexpr uint16_t kShortWrite = 0xFFFF;  // not a DOS code: the disk is full
+
+uint16_t last_write_error;
+
+// Fewer bytes written than asked means the disk is full.
+bool write_handle(uint16_t handle, const char* bytes, size_t count) {
+    uint16_t result = kWriteHandle;
+    bool failed;
+    asm volatile("int $0x21"
+                 : "+a"(result), "=@ccc"(failed)
+                 : "b"(handle), "c"(static_cast<uint16_t>(count)),
+                   "d"(static_cast<uint16_t>(reinterpret_cast<uintptr_t>(bytes)))
+                 : "memory");
+    if (failed || result < count) {
+        last_write_error = failed ? result : kShortWrite;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CalendarDate os_local_date() {
+    uint16_t weekday = kGetDate, year, month_day;
+    asm volatile("int $0x21" : "+a"(weekday), "=c"(year), "=d"(month_day));
+    return CalendarDate{year, month_day >> 8, month_day & 0xFF};
+}
+
+ClockTime os_local_time() {
+    uint16_t ax = kGetTime, hours_minutes, seconds_hundredths;
+    asm volatile("int $0x21" : "+a"(ax), "=c"(hours_minutes), "=d"(seconds_hundredths));
+    return ClockTime{hours_minutes >> 8, hours_minutes & 0xFF, seconds_hundredths >> 8,
+                     seconds_hundredths & 0xFF};
+}
+
+bool os_write_stdout(const char* bytes, size_t count) { return write_handle(kStdout, bytes, count); }
+
+bool os_write_stderr(const char* bytes, size_t count) { return write_handle(kStderr, bytes, count); }
+
+// In the words of DOS's own messages.
+const char* os_write_error() {
+    switch (last_write_error) {
+    case kAccessDenied: return "Access denied";
+    case kInvalidHandle: return "Invalid handle";
+    case kShortWrite: return "Insufficient disk space";
+    default: return "Write fault";
+    }
+}
+
+// GCC may call these even in free-standing code.
+extern "C" {
+
+void* memcpy(void* to, const void* from, size_t count) {
+    char* d = static_cast<char*>(to);
+    const char* s = static_cast<const char*>(from);
+    while (count-- > 0)
+        *d++ = *s++;
+    return to;
+}
+
+void* memmove(void* to, const void* from, size_t count) {
+    char* d = static_cast<char*>(to);
+    const char* s = static_cast<const char*>(from);
+    if (d < s)
+        return memcpy(to, from, count);
+    while (count-- > 0)
+        d[count] = s[count];
+    return to;
+}
+
+void* memset(void* to, int value, size_t count) {
+    char* d = static_cast<char*>(to);
+    while (count-- > 0)
+        *d++ = static_cast<char>(value);
+    return to;
+}
+
+int memcmp(const void* a, const void* b, size_t count) {
+    const unsigned char* x = static_cast<const unsigned char*>(a);
+    const unsigned char* y = static_cast<const unsigned char*>(b);
+    for (; count > 0; --count, ++x, ++y)
+        if (*x != *y)
+            return *x - *y;
+    return 0;
+}
+
+}  // extern "C"
