@@ -53,7 +53,7 @@ struct FailureCase {
     const char* message;
 };
 
-std::ostream& operator<<(std::ostream& os, const FailureCase& c) { return os << c.message; }
+std::ostream& operator<<(std::ostream& os, const FailureCase& c) { return os << c.stdout_to; }
 
 class NativeWriteError : public testing::TestWithParam<FailureCase> {};
 
@@ -71,6 +71,7 @@ TEST_P(NativeWriteError, IsReportedWithStatusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Outputs, NativeWriteError,
     testing::Values(FailureCase{Output::DevFull, "omer: write error: No space left on device\r\n"},
-                    FailureCase{Output::Closed, "omer: write error: Bad file descriptor\r\n"}));
+                    FailureCase{Output::Closed, "omer: write error: Bad file descriptor\r\n"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace

@@ -49,15 +49,6 @@ TEST(WindowsRun, IgnoresArguments) {
     EXPECT_EQ(ran.status, 0);
 }
 
-const char* name_of(Output output) {
-    switch (output) {
-    case Output::Captured: return "captured";
-    case Output::DevFull: return "dev_full";
-    case Output::Closed: return "closed";
-    }
-    return "?";
-}
-
 class WindowsWriteError : public testing::TestWithParam<Output> {};
 
 TEST_P(WindowsWriteError, IsReportedWithStatusOne) {
@@ -72,7 +63,7 @@ TEST_P(WindowsWriteError, IsReportedWithStatusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, WindowsWriteError, testing::Values(Output::DevFull, Output::Closed),
-                         [](const testing::TestParamInfo<Output>& info) { return name_of(info.param); });
+                         testing::PrintToStringParamName());
 
 TEST(WindowsImage, ImportsOnlyWindowsOwnDlls) {
     Command dump;

@@ -5,7 +5,18 @@
 #include <string>
 #include <vector>
 
+#include <ostream>
+
 enum class Output { Captured, DevFull, Closed };
+
+inline std::ostream& operator<<(std::ostream& os, Output output) {
+    switch (output) {
+    case Output::Captured: return os << "captured";
+    case Output::DevFull: return os << "dev_full";
+    case Output::Closed: return os << "closed";
+    }
+    return os;
+}
 
 struct Command {
     std::vector<std::string> argv;
