@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "exhortations/exhortations.h"
 #include "support/run.h"
 
 namespace {
@@ -71,19 +72,13 @@ DosRuns run_in_dosbox(const std::string& start_at) {
                    read_file(d + "/ARGSEL.TXT")};
 }
 
-const char* const kExhortations[] = {
-    "Do one more Mitzva", "Rebbe updates at (555) 555 - 0142", "Stop Telling Loshem Hora Now",
-    "We want Moshiach Now", "Do an act of kindness today", "Learn Torah Now",
-    "Give Tzadaka Today", "Quibblefrost for Governor of New York", "<this space for rent>",
-};
-
 // The report line, then any one of the nine, CR LF after each.
 void expect_output(const std::string& output, const std::string& report_line) {
     ASSERT_EQ(output.substr(0, report_line.size() + 2), report_line + "\r\n") << output;
     const std::string second = output.substr(report_line.size() + 2);
     bool known = false;
-    for (const char* text : kExhortations)
-        known = known || second == std::string(text) + "\r\n";
+    for (int32_t slot = 1; slot <= kExhortationCount; ++slot)
+        known = known || second == std::string(exhortation(slot)) + "\r\n";
     EXPECT_TRUE(known) << "second line: " << second;
 }
 
