@@ -28,8 +28,8 @@ CalendarDate os_local_date();
 // The local time of day to the hundredth, read afresh on each call.
 ClockTime os_local_time();
 
-// Each writes all count bytes or returns false; a short write is continued
-// and an interrupted one retried before the stream is given up on.
+// Each writes all count bytes or returns false.  Where the system allows,
+// a short or interrupted write is carried on before it counts as failed.
 bool os_write_stdout(const char* bytes, size_t count);
 bool os_write_stderr(const char* bytes, size_t count);
 
