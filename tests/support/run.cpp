@@ -11,8 +11,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
 namespace {
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
@@ -77,12 +75,6 @@ std::vector<std::string> environment(const std::vector<std::string>& extra) {
     return env;
 }
 
-int exit_status(pid_t child) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status_of(status);
-}
-
 }  // namespace
 
 Outcome run(const Command& what) {
@@ -98,8 +90,6 @@ Outcome run(const Command& what) {
 
     pid_t child = fork();
     if (child == 0) {
-        if (!what.cwd.empty() && chdir(what.cwd.c_str()) != 0)
-            _exit(126);
         if (what.stdin_closed)
             close(STDIN_FILENO);
         else
@@ -121,30 +111,6 @@ Outcome run(const Command& what) {
     close(err_pipe[1]);
     ran.status = status_of(drain_until_exit(child, out_pipe[0], err_pipe[0], ran));
     return ran;
-}
-
-int run_detached(const std::vector<std::string>& argv_in, const std::vector<std::string>& env_in) {
-    std::vector<std::string> argv = argv_in, env = environment(env_in);
-    std::vector<char*> argv_p = pointers(argv), env_p = pointers(env);
-    pid_t child = fork();
-    if (child == 0) {
-        int null = open("/dev/null", O_RDWR);
-        for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
-            dup2(null, fd);
-        closefrom(STDERR_FILENO + 1);
-        execve(argv_p[0], argv_p.data(), env_p.data());
-        _exit(127);
-    }
-    return exit_status(child);
-}
-
-void run_quietly(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-    Command what;
-    what.argv = argv;
-    what.env = env;
-    what.stdin_closed = true;
-    Outcome ran = run(what);
-    ASSERT_EQ(ran.status, 0) << argv[0] << " failed:\n" << ran.out << ran.err;
 }
 
 std::string read_file(const std::string& path) {

@@ -2,10 +2,9 @@
 #ifndef OMER_TESTS_RUN_H
 #define OMER_TESTS_RUN_H
 
+#include <ostream>
 #include <string>
 #include <vector>
-
-#include <ostream>
 
 enum class Output { Captured, DevFull, Closed };
 
@@ -23,7 +22,6 @@ struct Command {
     std::vector<std::string> env;  // NAME=value, on top of a bare PATH
     Output stdout_to = Output::Captured;
     bool stdin_closed = false;
-    std::string cwd;  // empty: the test's own
 };
 
 struct Outcome {
@@ -33,14 +31,6 @@ struct Outcome {
 };
 
 Outcome run(const Command& what);
-
-// Runs argv with standard input closed; fails the calling test, showing
-// what it printed, unless it exits 0.
-void run_quietly(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
-
-// Runs argv with /dev/null for all three standard streams, so that a
-// daemon it leaves behind holds none of ours, and returns its status.
-int run_detached(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
 
 std::string read_file(const std::string& path);
 
