@@ -37,6 +37,21 @@ bool write_all(DWORD which, const char* bytes, size_t count) {
 
 bool is_trailing(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '.'; }
 
+// "error 1234" into text, which holds at least 17 chars.
+const char* error_number(DWORD code, char* text, size_t size) {
+    char* end = text + size;
+    *--end = '\0';
+    do {
+        *--end = static_cast<char>('0' + code % 10);
+        code /= 10;
+    } while (code != 0);
+    const char prefix[] = "error ";
+    end -= sizeof prefix - 1;
+    for (size_t i = 0; i < sizeof prefix - 1; ++i)
+        end[i] = prefix[i];
+    return end;
+}
+
 }  // namespace
 
 CalendarDate os_local_date() {
@@ -59,16 +74,17 @@ bool os_write_stderr(const char* bytes, size_t count) {
     return write_all(STD_ERROR_HANDLE, bytes, count);
 }
 
-// The system's message without its full stop and line end, to sit inside
-// a line of ours.
+// The system's message on one line, without its full stop, to sit inside
+// a line of ours; the error's number where the system has no message.
 const char* os_write_error() {
-    static char reason[96];
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                  last_write_error, 0, reason, sizeof reason, nullptr);
+    static char reason[128];
+    DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr,
+        last_write_error, 0, reason, sizeof reason, nullptr);
     while (length > 0 && is_trailing(reason[length - 1]))
         --length;
     if (length == 0)
-        return "unknown error";
+        return error_number(last_write_error, reason, sizeof reason);
     reason[length] = '\0';
     return reason;
 }
