@@ -28,6 +28,15 @@ inline std::vector<std::string> frozen_at(const Stamp& stamp) {
             std::string("TZ=") + stamp.tz};
 }
 
+// program with args, under the clock frozen at stamp.
+inline Command frozen_run(const std::string& program, const Stamp& stamp, std::vector<std::string> args = {}) {
+    Command what;
+    what.argv = {program};
+    what.argv.insert(what.argv.end(), args.begin(), args.end());
+    what.env = frozen_at(stamp);
+    return what;
+}
+
 #define OMER_TENTH_OF_APRIL "04-10-2026: Count Omer day 15 at night\r\n"
 
 inline const OutputCase kDateCases[] = {

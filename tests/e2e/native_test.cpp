@@ -9,11 +9,7 @@
 namespace {
 
 Command omer_at(const Stamp& stamp, std::vector<std::string> args = {}) {
-    Command what;
-    what.argv = {OMER_BINARY};
-    what.argv.insert(what.argv.end(), args.begin(), args.end());
-    what.env = frozen_at(stamp);
-    return what;
+    return frozen_run(OMER_BINARY, stamp, std::move(args));
 }
 
 class Native : public testing::TestWithParam<OutputCase> {};

@@ -18,10 +18,7 @@ Outcome run_tool(std::vector<std::string> argv) {
 }
 
 void expect_runs_on_the_tenth_of_april(const std::string& program) {
-    Command what;
-    what.argv = {program};
-    what.env = frozen_at(kTenthOfApril);
-    Outcome ran = run(what);
+    Outcome ran = run(frozen_run(program, kTenthOfApril));
     EXPECT_EQ(ran.out, kTenthOfAprilOutput);
     EXPECT_EQ(ran.status, 0);
 }

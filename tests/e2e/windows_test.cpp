@@ -32,11 +32,7 @@ TEST_P(Windows, PrintsTheNativeProgramsBytes) {
     EXPECT_EQ(ran.out, GetParam().expected);
     EXPECT_EQ(ran.err, "");
     EXPECT_EQ(ran.status, 0);
-
-    Command native;
-    native.argv = {OMER_BINARY};
-    native.env = frozen_at(stamp);
-    EXPECT_EQ(ran.out, run(native).out);
+    EXPECT_EQ(ran.out, run(frozen_run(OMER_BINARY, stamp)).out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, Windows, testing::ValuesIn(kDateCases));
