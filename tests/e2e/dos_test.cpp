@@ -12,25 +12,18 @@
 
 namespace {
 
-// Runs OMER.COM with and without arguments; the errorlevel is recorded by
-// branching, since DOSBox's shell opens a redirection on an IF line
-// whether or not the IF holds.
-constexpr const char* kBatch =
-    "@ECHO OFF\r\n"
-    "OMER.COM > PLAIN.TXT\r\n"
-    "IF ERRORLEVEL 1 GOTO PLAINBAD\r\n"
-    "ECHO 0 > PLAINEL.TXT\r\n"
-    "GOTO ARGS\r\n"
-    ":PLAINBAD\r\n"
-    "ECHO 1 > PLAINEL.TXT\r\n"
-    ":ARGS\r\n"
-    "OMER.COM /? extra words > ARGS.TXT\r\n"
-    "IF ERRORLEVEL 1 GOTO ARGSBAD\r\n"
-    "ECHO 0 > ARGSEL.TXT\r\n"
-    "GOTO DONE\r\n"
-    ":ARGSBAD\r\n"
-    "ECHO 1 > ARGSEL.TXT\r\n"
-    ":DONE\r\n";
+// Runs OMER.COM with args into NAME.TXT and records its errorlevel in
+// NAMEEL.TXT, by branching: DOSBox's shell opens a redirection on an IF
+// line whether or not the IF holds.
+std::string batch_step(const std::string& name, const std::string& args) {
+    return "OMER.COM" + args + " > " + name + ".TXT\r\n"
+           "IF ERRORLEVEL 1 GOTO " + name + "BAD\r\n"
+           "ECHO 0 > " + name + "EL.TXT\r\n"
+           "GOTO " + name + "END\r\n"
+           ":" + name + "BAD\r\n"
+           "ECHO 1 > " + name + "EL.TXT\r\n"
+           ":" + name + "END\r\n";
+}
 
 std::string dosbox_conf(const std::string& folder) {
     return "[dosbox]\nmemsize=16\n"
@@ -58,7 +51,7 @@ DosRuns run_in_dosbox(const std::string& start_at) {
     TempDir dir;
     const std::string& d = dir.path();
     std::filesystem::copy_file(OMER_COM, d + "/OMER.COM");
-    write_file(d + "/RUN.BAT", kBatch);
+    write_file(d + "/RUN.BAT", "@ECHO OFF\r\n" + batch_step("PLAIN", "") + batch_step("ARGS", " /? extra words"));
     write_file(d + "/dosbox.conf", dosbox_conf(d));
 
     Command dosbox;
