@@ -27,9 +27,9 @@ const char* exhortation(int32_t slot) {
     return kExhortations[slot - 1];
 }
 
-void write_exhortation_line(Console& out, TimeSource read_time) {
+void write_exhortation_line(Console& out, const ClockTime& time) {
     Random random{kRandomStart};
-    seed_from_time(random, read_time());
+    seed_from_time(random, time);
     put_string(out, exhortation(pick_slot(next_state(random))));
     end_line(out);
 }

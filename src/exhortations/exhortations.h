@@ -7,8 +7,6 @@
 #include "frame/console.h"
 #include "platform/os.h"
 
-using TimeSource = ClockTime (*)();
-
 constexpr int32_t kExhortationCount = 9;
 
 // Slot 1 to 9 for a generator state: floor(state / 2^24 * 9) + 1.
@@ -19,6 +17,6 @@ const char* exhortation(int32_t slot);
 
 // Seeds the generator from the time of day, draws once and writes the
 // text that the draw picks as a line of its own.
-void write_exhortation_line(Console& out, TimeSource read_time);
+void write_exhortation_line(Console& out, const ClockTime& time);
 
 #endif

@@ -40,14 +40,13 @@ uint32_t seconds_high_word(uint32_t hundredths) {
     const uint32_t remainder = scaled % kHundredthsPerSecond;
 
     // Round to nearest, ties to even, as the division of two singles does.
+    // It never carries into a 25th bit, which would take a scaled value
+    // within 50 below 100 * 2^24: below 2^24 hundredths, shift is at least
+    // 6, and no multiple of 2^6 lies there.
     const uint32_t half = kHundredthsPerSecond / 2;
     if (remainder > half || (remainder == half && (mantissa & 1) != 0))
         ++mantissa;
-    int32_t exponent = static_cast<int32_t>(kSingleFractionBits) - shift;
-    if (mantissa == 1u << (kSingleFractionBits + 1)) {  // rounded up to a power of two
-        mantissa >>= 1;
-        ++exponent;
-    }
+    const int32_t exponent = static_cast<int32_t>(kSingleFractionBits) - shift;
 
     const uint32_t fraction = mantissa - (1u << kSingleFractionBits);
     const uint32_t biased = static_cast<uint32_t>(exponent + static_cast<int32_t>(kDoubleExponentBias));

@@ -18,18 +18,21 @@ void put_string(Console& out, const char* text) {
         put_char(out, *text++);
 }
 
+void put_digits(Console& out, uint32_t value, int32_t width) {
+    char digits[10];  // enough for 2^32 - 1
+    int32_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0 || count < width);
+    while (count > 0)
+        put_char(out, digits[--count]);
+}
+
 void put_number(Console& out, int32_t value) {
     put_char(out, value < 0 ? '-' : ' ');
     // The magnitude as unsigned, so that even INT32_MIN has one.
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    char digits[10];
-    size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (count > 0)
-        put_char(out, digits[--count]);
+    put_digits(out, value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value), 1);
     put_char(out, ' ');
 }
 

@@ -19,10 +19,21 @@ struct Console {
     char line[kLineCapacity];
 };
 
-constexpr Console console_on(ConsoleSink sink) { return Console{sink, false, 0, {}}; }
+// A console with an empty line; the line's bytes are set as they are put.
+inline Console console_on(ConsoleSink sink) {
+    Console out;
+    out.sink = sink;
+    out.failed = false;
+    out.length = 0;
+    return out;
+}
 
 // Appends text as it stands.
 void put_string(Console& out, const char* text);
+
+// Appends the decimal digits of value, with leading zeros to make at
+// least width digits, at most 10: 7 with width 2 is "07".
+void put_digits(Console& out, uint32_t value, int32_t width);
 
 // Appends value as a numeric field: a blank or a minus sign, the digits,
 // then one blank, so 21 is " 21 " and -87 is "-87 ".

@@ -7,19 +7,12 @@
 #include "frame/console.h"
 #include "platform/os.h"
 
-using DateSource = CalendarDate (*)();
-
-constexpr int32_t kTextDateLength = 10;
-
 // The day of the count for a month and day, whatever the year: 1 on
 // 27 March, 49 on 14 May, and the same formula, unchecked, outside it.
 int32_t omer_day(int32_t M, int32_t D);
 
-// Writes date as MM-DD-YYYY into text, which holds kTextDateLength chars.
-void format_text_date(const CalendarDate& date, char* text);
-
-// Reads the date once and writes, for 10 April,
+// Writes the report line for date; for 10 April,
 // "04-10-2026: Count Omer day 15 at night".
-void write_report_line(Console& out, DateSource read_date);
+void write_report_line(Console& out, const CalendarDate& date);
 
 #endif

@@ -22,18 +22,17 @@ struct ClockTime {
     int32_t hundredths;  // 0 to 99
 };
 
-// The local calendar date, read afresh on each call.
-CalendarDate os_local_date();
-
-// The local time of day to the hundredth, read afresh on each call.
-ClockTime os_local_time();
+// The local calendar date and time of day, read afresh on each call, or
+// false where the system cannot turn its clock into a local date.
+bool os_local_date(CalendarDate& date);
+bool os_local_time(ClockTime& time);
 
 // Each writes all count bytes or returns false.  Where the system allows,
 // a short or interrupted write is carried on before it counts as failed.
 bool os_write_stdout(const char* bytes, size_t count);
 bool os_write_stderr(const char* bytes, size_t count);
 
-// Why the last failed os_write_stdout failed, in the system's own words.
-const char* os_write_error();
+// Why the last failed call above failed, in the system's own words.
+const char* os_last_error();
 
 #endif

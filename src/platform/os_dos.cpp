@@ -55,17 +55,19 @@ bool write_handle(uint16_t handle, const char* bytes, size_t count) {
 
 }  // namespace
 
-CalendarDate os_local_date() {
+// DOS always has a date and a time to give.
+bool os_local_date(CalendarDate& date) {
     uint16_t weekday = kGetDate, year, month_day;
     asm volatile("int $0x21" : "+a"(weekday), "=c"(year), "=d"(month_day));
-    return CalendarDate{year, month_day >> 8, month_day & 0xFF};
+    date = CalendarDate{year, month_day >> 8, month_day & 0xFF};
+    return true;
 }
 
-ClockTime os_local_time() {
+bool os_local_time(ClockTime& time) {
     uint16_t ax = kGetTime, hours_minutes, seconds_hundredths;
     asm volatile("int $0x21" : "+a"(ax), "=c"(hours_minutes), "=d"(seconds_hundredths));
-    return ClockTime{hours_minutes >> 8, hours_minutes & 0xFF, seconds_hundredths >> 8,
-                     seconds_hundredths & 0xFF};
+    time = ClockTime{hours_minutes >> 8, hours_minutes & 0xFF, seconds_hundredths >> 8, seconds_hundredths & 0xFF};
+    return true;
 }
 
 bool os_write_stdout(const char* bytes, size_t count) { return write_handle(kStdout, bytes, count); }
@@ -73,7 +75,7 @@ bool os_write_stdout(const char* bytes, size_t count) { return write_handle(kStd
 bool os_write_stderr(const char* bytes, size_t count) { return write_handle(kStderr, bytes, count); }
 
 // In the words of DOS's own messages.
-const char* os_write_error() {
+const char* os_last_error() {
     switch (last_write_error) {
     case kAccessDenied: return "Access denied";
     case kInvalidHandle: return "Invalid handle";

@@ -9,17 +9,24 @@
 namespace {
 
 constexpr long kNanosecondsPerHundredth = 10000000;
+constexpr int64_t kTmYearBase = 1900;
+constexpr int64_t kYearsKept = 10000;  // the date prints four digits of the year
 
-int last_write_errno;
+int last_errno;
 
-struct tm local_now(long* nanoseconds) {
+bool failed_with(int error) {
+    // localtime_r need not say why; a clock too far out is the usual cause.
+    last_errno = error != 0 ? error : EOVERFLOW;
+    return false;
+}
+
+bool local_now(struct tm& local, long& nanoseconds) {
     struct timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    struct tm local {};
-    localtime_r(&now.tv_sec, &local);
-    if (nanoseconds != nullptr)
-        *nanoseconds = now.tv_nsec;
-    return local;
+    errno = 0;
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0 || localtime_r(&now.tv_sec, &local) == nullptr)
+        return failed_with(errno);
+    nanoseconds = now.tv_nsec;
+    return true;
 }
 
 bool write_all(int fd, const char* bytes, size_t count) {
@@ -27,10 +34,8 @@ bool write_all(int fd, const char* bytes, size_t count) {
         ssize_t written = write(fd, bytes, count);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0) {
-            last_write_errno = written < 0 ? errno : EIO;
-            return false;
-        }
+        if (written <= 0)
+            return failed_with(written < 0 ? errno : EIO);
         bytes += written;
         count -= static_cast<size_t>(written);
     }
@@ -39,16 +44,25 @@ bool write_all(int fd, const char* bytes, size_t count) {
 
 }  // namespace
 
-CalendarDate os_local_date() {
-    struct tm local = local_now(nullptr);
-    return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+bool os_local_date(CalendarDate& date) {
+    struct tm local {};
+    long nanoseconds;
+    if (!local_now(local, nanoseconds))
+        return false;
+    // In 64 bits: tm_year may lie within 1900 of INT_MAX.
+    const int64_t year = (local.tm_year + kTmYearBase) % kYearsKept;
+    date = CalendarDate{static_cast<int32_t>(year), local.tm_mon + 1, local.tm_mday};
+    return true;
 }
 
-ClockTime os_local_time() {
-    long nanoseconds = 0;
-    struct tm local = local_now(&nanoseconds);
-    return ClockTime{local.tm_hour, local.tm_min, local.tm_sec,
+bool os_local_time(ClockTime& time) {
+    struct tm local {};
+    long nanoseconds;
+    if (!local_now(local, nanoseconds))
+        return false;
+    time = ClockTime{local.tm_hour, local.tm_min, local.tm_sec,
                      static_cast<int32_t>(nanoseconds / kNanosecondsPerHundredth)};
+    return true;
 }
 
 bool os_write_stdout(const char* bytes, size_t count) {
@@ -59,6 +73,6 @@ bool os_write_stderr(const char* bytes, size_t count) {
     return write_all(STDERR_FILENO, bytes, count);
 }
 
-const char* os_write_error() {
-    return strerror(last_write_errno);
+const char* os_last_error() {
+    return strerror(last_errno);
 }

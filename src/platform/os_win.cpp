@@ -54,16 +54,19 @@ const char* error_number(DWORD code, char* text, size_t size) {
 
 }  // namespace
 
-CalendarDate os_local_date() {
+// GetLocalTime cannot fail.
+bool os_local_date(CalendarDate& date) {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    return CalendarDate{now.wYear, now.wMonth, now.wDay};
+    date = CalendarDate{now.wYear, now.wMonth, now.wDay};
+    return true;
 }
 
-ClockTime os_local_time() {
+bool os_local_time(ClockTime& time) {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    return ClockTime{now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / kMillisecondsPerHundredth};
+    time = ClockTime{now.wHour, now.wMinute, now.wSecond, now.wMilliseconds / kMillisecondsPerHundredth};
+    return true;
 }
 
 bool os_write_stdout(const char* bytes, size_t count) {
@@ -76,7 +79,7 @@ bool os_write_stderr(const char* bytes, size_t count) {
 
 // The system's message on one line, without its full stop, to sit inside
 // a line of ours; the error's number where the system has no message.
-const char* os_write_error() {
+const char* os_last_error() {
     static char reason[128];
     DWORD length = FormatMessageA(
         FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr,

@@ -1,4 +1,4 @@
-// A console sink for tests: keeps every line written, or fails on demand.
+// Console sinks for tests: each keeps every line written, or fails on demand.
 #ifndef OMER_TESTS_CAPTURE_H
 #define OMER_TESTS_CAPTURE_H
 
@@ -6,7 +6,9 @@
 
 #include "frame/console.h"
 
-struct Capture {
+// One sink per Stream, since a sink is a plain function.
+template <int Stream>
+struct CaptureOf {
     static inline std::string written;
     static inline int writes = 0;
     static inline int fail_from_write = 0;  // 1-based; 0 never fails
@@ -27,5 +29,8 @@ struct Capture {
 
     static Console console() { return console_on(sink); }
 };
+
+using Capture = CaptureOf<1>;
+using CaptureErr = CaptureOf<2>;
 
 #endif

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "omer/report.h"
@@ -13,9 +14,7 @@ struct DayCase {
     int32_t omer;
 };
 
-std::ostream& operator<<(std::ostream& os, const DayCase& c) {
-    return os << c.month << '/' << c.day << " -> " << c.omer;
-}
+std::ostream& operator<<(std::ostream& os, const DayCase& c) { return os << c.month << '/' << c.day; }
 
 class OmerDay : public testing::TestWithParam<DayCase> {};
 
@@ -47,18 +46,16 @@ struct LineCase {
     const char* line;
 };
 
-std::ostream& operator<<(std::ostream& os, const LineCase& c) { return os << c.line; }
-
-CalendarDate scripted_date;
-CalendarDate read_scripted_date() { return scripted_date; }
+std::ostream& operator<<(std::ostream& os, const LineCase& c) {
+    return os << c.date.year << '-' << c.date.month << '-' << c.date.day;
+}
 
 class ReportLine : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ReportLine, HasTheExactBytes) {
-    scripted_date = GetParam().date;
     Capture::reset();
     Console out = Capture::console();
-    write_report_line(out, read_scripted_date);
+    write_report_line(out, GetParam().date);
     EXPECT_EQ(Capture::written, std::string(GetParam().line) + "\r\n");
     EXPECT_FALSE(out.failed);
 }
@@ -75,21 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{{1999, 4, 10}, "04-10-1999: Count Omer day 15 at night"},
                     LineCase{{2000, 9, 9}, "09-09-2000: Count Omer day 169 at night"},
                     LineCase{{2100, 4, 10}, "04-10-2100: Count Omer day 15 at night"},
-                    LineCase{{12026, 4, 10}, "04-10-2026: Count Omer day 15 at night"}));
-
-// A date source whose every reading is the next day, as at midnight.
-int readings;
-CalendarDate read_date_across_midnight() {
-    return ++readings == 1 ? CalendarDate{2026, 3, 31} : CalendarDate{2026, 4, 1};
-}
-
-TEST(ReportLine, TakesMonthDayAndTextFromOneReading) {
-    readings = 0;
-    Capture::reset();
-    Console out = Capture::console();
-    write_report_line(out, read_date_across_midnight);
-    EXPECT_EQ(readings, 1);
-    EXPECT_EQ(Capture::written, "03-31-2026: Count Omer day 5 at night\r\n");
-}
+                    LineCase{{12026, 4, 10}, "04-10-2026: Count Omer day 15 at night"}),
+    [](const testing::TestParamInfo<LineCase>& info) {
+        const CalendarDate& d = info.param.date;
+        char name[32];
+        std::snprintf(name, sizeof name, "on%04d%02d%02d", d.year, d.month, d.day);
+        return std::string(name);
+    });
 
 }  // namespace

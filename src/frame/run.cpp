@@ -1,0 +1,39 @@
+#include "frame/run.h"
+
+#include "exhortations/exhortations.h"
+#include "omer/report.h"
+
+namespace {
+
+constexpr char kWriteError[] = "omer: write error: ";
+
+// what is the start of the message, up to the system's reason.
+int fail(const System& system, const char* what) {
+    Console err = console_on(system.write_stderr);
+    put_string(err, what);
+    put_string(err, system.last_error());
+    end_line(err);  // nowhere left to complain if this fails too
+    return kExitFailure;
+}
+
+}  // namespace
+
+int run(const System& system) {
+    Console out = console_on(system.write_stdout);
+
+    // One reading of the date, so that a run at midnight cannot mix two days.
+    CalendarDate date;
+    if (!system.local_date(date))
+        return fail(system, "omer: cannot read the local date: ");
+    write_report_line(out, date);
+    if (out.failed)
+        return fail(system, kWriteError);
+
+    ClockTime time;
+    if (!system.local_time(time))
+        return fail(system, "omer: cannot read the local time: ");
+    write_exhortation_line(out, time);
+    if (out.failed)
+        return fail(system, kWriteError);
+    return kExitSuccess;
+}

@@ -1,0 +1,25 @@
+// The run: the report line, then the exhortation line, on the services given.
+#ifndef OMER_FRAME_RUN_H
+#define OMER_FRAME_RUN_H
+
+#include "frame/console.h"
+#include "platform/os.h"
+
+// What a run needs of the system; main hands it the real one.
+struct System {
+    bool (*local_date)(CalendarDate& date);
+    bool (*local_time)(ClockTime& time);
+    ConsoleSink write_stdout;
+    ConsoleSink write_stderr;
+    const char* (*last_error)();
+};
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+
+// Writes the two lines and returns kExitSuccess.  If the clock cannot be
+// read or standard output cannot be written, writes nothing more to it,
+// says why in one line on standard error and returns kExitFailure.
+int run(const System& system);
+
+#endif

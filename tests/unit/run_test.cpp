@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/run.h"
+#include "support/capture.h"
+
+namespace {
+
+// A system whose clock and streams a case scripts.
+struct Script {
+    bool date_readable = true;
+    bool time_readable = true;
+    int stdout_fails_from = 0;  // 1-based write; 0 never
+};
+
+Script script;
+int date_readings, time_readings;
+
+bool scripted_date(CalendarDate& date) {
+    // Every reading after the first is the next day, as at midnight.
+    date = ++date_readings == 1 ? CalendarDate{2026, 3, 31} : CalendarDate{2026, 4, 1};
+    return script.date_readable;
+}
+
+bool scripted_time(ClockTime& time) {
+    ++time_readings;
+    time = ClockTime{10, 0, 0, 0};
+    return script.time_readable;
+}
+
+const char* scripted_error() { return "the reason"; }
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome run_scripted(const Script& s) {
+    script = s;
+    date_readings = time_readings = 0;
+    Capture::reset(s.stdout_fails_from);
+    CaptureErr::reset();
+    const int status = run(System{scripted_date, scripted_time, Capture::sink, CaptureErr::sink, scripted_error});
+    return Outcome{status, Capture::written, CaptureErr::written};
+}
+
+constexpr const char* kReportLine = "03-31-2026: Count Omer day 5 at night\r\n";
+constexpr const char* kExhortation = "Do one more Mitzva\r\n";
+
+TEST(Run, WritesTheTwoLinesFromOneReadingOfEachClock) {
+    Outcome ran = run_scripted({});
+    EXPECT_EQ(ran.status, kExitSuccess);
+    EXPECT_EQ(ran.out, std::string(kReportLine) + kExhortation);
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(date_readings, 1) << "month, day and text date come from one reading";
+    EXPECT_EQ(time_readings, 1);
+}
+
+struct FailureCase {
+    const char* name;
+    Script script;
+    const char* out;
+    const char* err;
+};
+
+std::ostream& operator<<(std::ostream& os, const FailureCase& c) { return os << c.name; }
+
+class RunFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(RunFailure, StopsWritingAndSaysWhyOnStandardError) {
+    Outcome ran = run_scripted(GetParam().script);
+    EXPECT_EQ(ran.status, kExitFailure);
+    EXPECT_EQ(ran.out, GetParam().out);
+    EXPECT_EQ(ran.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunFailure,
+    testing::Values(
+        FailureCase{"DateUnreadable", {false, true, 0}, "", "omer: cannot read the local date: the reason\r\n"},
+        FailureCase{"TimeUnreadable", {true, false, 0}, kReportLine,
+                    "omer: cannot read the local time: the reason\r\n"},
+        FailureCase{"FirstWriteFails", {true, true, 1}, "", "omer: write error: the reason\r\n"},
+        FailureCase{"SecondWriteFails", {true, true, 2}, kReportLine, "omer: write error: the reason\r\n"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(Run, AnUnreadableDateWritesNoLineAndReadsNoTime) {
+    run_scripted({false, true, 0});
+    EXPECT_EQ(Capture::writes, 0);
+    EXPECT_EQ(time_readings, 0);
+}
+
+}  // namespace
