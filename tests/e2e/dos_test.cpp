@@ -58,7 +58,7 @@ DosRuns run_in_dosbox(const std::string& start_at) {
     dosbox.argv = {DOSBOX, "-conf", d + "/dosbox.conf", "-exit"};
     dosbox.env = {"HOME=" + d, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TZ=UTC",
                   std::string("LD_PRELOAD=") + LIBFAKETIME, "FAKETIME=@" + start_at};
-    dosbox.stdin_closed = true;
+    dosbox.stdin_from = Input::Closed;
     Outcome ran = run(dosbox);
     EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
     return DosRuns{read_file(d + "/PLAIN.TXT"), read_file(d + "/PLAINEL.TXT"), read_file(d + "/ARGS.TXT"),

@@ -36,12 +36,45 @@ TEST(NativeRun, IgnoresArguments) {
     EXPECT_EQ(ran.status, 0);
 }
 
-TEST(NativeRun, NeverReadsStandardInput) {
+class NativeInput : public testing::TestWithParam<Input> {};
+
+// A read of the silent pipe would wait until the time limit.
+TEST_P(NativeInput, IsNeverRead) {
     Command what = omer_at(kTenthOfApril);
-    what.stdin_closed = true;
+    what.stdin_from = GetParam();
+    what.time_limit_seconds = 5;
     Outcome ran = run(what);
+    EXPECT_FALSE(ran.timed_out) << "omer waited for standard input";
     EXPECT_EQ(ran.out, kTenthOfAprilOutput);
     EXPECT_EQ(ran.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, NativeInput, testing::Values(Input::Closed, Input::SilentPipe),
+                         testing::PrintToStringParamName());
+
+class NativeWrites : public testing::TestWithParam<std::string> {};
+
+// The shim cuts each write to standard output short, or interrupts it.
+TEST_P(NativeWrites, AreCarriedOnUntilEveryByteIsOut) {
+    Command what = omer_at(kTenthOfApril);
+    what.env[0] = std::string("LD_PRELOAD=") + WRITE_SHIM + ":" + LIBFAKETIME;
+    what.env.push_back("OMER_TEST_WRITES=" + GetParam());
+    Outcome ran = run(what);
+    EXPECT_EQ(ran.out, kTenthOfAprilOutput);
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(ran.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shim, NativeWrites, testing::Values("short", "interrupted"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// Past the years that a struct tm holds, the clock has no local date.
+TEST(NativeClock, ThatCannotBeReadIsAnErrorWithStatusOne) {
+    Command what = omer_at({"+9000000000000000000", "UTC"});
+    Outcome ran = run(what);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err, "omer: cannot read the local date: Value too large for defined data type\r\n");
+    EXPECT_EQ(ran.status, 1);
 }
 
 struct FailureCase {

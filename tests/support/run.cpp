@@ -3,9 +3,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,14 +25,21 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 // Reads both pipes until the child has ended and they hold nothing more.
 // A daemon that the child started may keep the pipes open for good, so
-// the end of the child, not the end of the pipes, ends the reading.
-int drain_until_exit(pid_t child, int out_fd, int err_fd, Outcome& ran) {
+// the end of the child, not the end of the pipes, ends the reading.  A
+// child still running at the time limit is killed.
+int drain_until_exit(pid_t child, int out_fd, int err_fd, int time_limit_seconds, Outcome& ran) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     std::string* sinks[2] = {&ran.out, &ran.err};
     constexpr int kPollMilliseconds = 50;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit_seconds);
     int status = 0;
     bool ended = false;
     while (true) {
+        if (!ended && std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ended = ran.timed_out = true;
+        }
         int ready = poll(fds, 2, ended ? 0 : kPollMilliseconds);
         if (ready < 0 && errno == EINTR)
             continue;
@@ -78,8 +87,10 @@ std::vector<std::string> environment(const std::vector<std::string>& extra) {
 }  // namespace
 
 Outcome run(const Command& what) {
-    int out_pipe[2] = {-1, -1}, err_pipe[2];
+    int out_pipe[2] = {-1, -1}, err_pipe[2], in_pipe[2] = {-1, -1};
     if (what.stdout_to == Output::Captured && pipe(out_pipe) != 0)
+        std::abort();
+    if (what.stdin_from == Input::SilentPipe && pipe(in_pipe) != 0)
         std::abort();
     if (pipe(err_pipe) != 0)
         std::abort();
@@ -90,10 +101,11 @@ Outcome run(const Command& what) {
 
     pid_t child = fork();
     if (child == 0) {
-        if (what.stdin_closed)
-            close(STDIN_FILENO);
-        else
-            dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+        switch (what.stdin_from) {
+        case Input::DevNull: dup2(open("/dev/null", O_RDONLY), STDIN_FILENO); break;
+        case Input::Closed: close(STDIN_FILENO); break;
+        case Input::SilentPipe: dup2(in_pipe[0], STDIN_FILENO); break;
+        }
         switch (what.stdout_to) {
         case Output::Captured: dup2(out_pipe[1], STDOUT_FILENO); break;
         case Output::DevFull: dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO); break;
@@ -109,7 +121,11 @@ Outcome run(const Command& what) {
     if (out_pipe[1] >= 0)
         close(out_pipe[1]);
     close(err_pipe[1]);
-    ran.status = status_of(drain_until_exit(child, out_pipe[0], err_pipe[0], ran));
+    if (in_pipe[0] >= 0)
+        close(in_pipe[0]);  // the write end stays open, and silent, until the child has ended
+    ran.status = status_of(drain_until_exit(child, out_pipe[0], err_pipe[0], what.time_limit_seconds, ran));
+    if (in_pipe[1] >= 0)
+        close(in_pipe[1]);
     return ran;
 }
 

@@ -17,17 +17,32 @@ inline std::ostream& operator<<(std::ostream& os, Output output) {
     return os;
 }
 
+// Standard input: /dev/null, closed, or a pipe that is held open and
+// never written, so that a read waits for good.
+enum class Input { DevNull, Closed, SilentPipe };
+
+inline std::ostream& operator<<(std::ostream& os, Input input) {
+    switch (input) {
+    case Input::DevNull: return os << "dev_null";
+    case Input::Closed: return os << "closed";
+    case Input::SilentPipe: return os << "silent_pipe";
+    }
+    return os;
+}
+
 struct Command {
     std::vector<std::string> argv;
     std::vector<std::string> env;  // NAME=value, on top of a bare PATH
     Output stdout_to = Output::Captured;
-    bool stdin_closed = false;
+    Input stdin_from = Input::DevNull;
+    int time_limit_seconds = 60;  // then the program is killed
 };
 
 struct Outcome {
     std::string out;
     std::string err;
     int status = -1;  // the exit status, or 128 + the signal that ended it
+    bool timed_out = false;
 };
 
 Outcome run(const Command& what);

@@ -8,27 +8,43 @@
 
 namespace {
 
-constexpr double kTwoTo24 = 16777216.0;
-
-double value_of(uint32_t state) { return state / kTwoTo24; }
-
-TEST(Random, FirstValuesFromTheStartingState) {
+TEST(Random, FirstStatesFromTheStartingState) {
+    // About 0.706, 0.533 and 0.580 as values.
     Random random{kRandomStart};
-    EXPECT_NEAR(value_of(next_state(random)), 0.706, 0.0005);
-    EXPECT_NEAR(value_of(next_state(random)), 0.533, 0.0005);
-    EXPECT_NEAR(value_of(next_state(random)), 0.580, 0.0005);
+    EXPECT_EQ(next_state(random), 0xB49EC3u);
+    EXPECT_EQ(next_state(random), 0x888E7Au);
+    EXPECT_EQ(next_state(random), 0x945B55u);
 }
 
-TEST(Random, SeedingKeepsTheLowByteAndReplacesTheRest) {
-    Random random{0xABCDEF};
-    seed_with_high_word(random, 0x40E19400);
-    EXPECT_EQ(random.state, 0xD4E1EFu);
+struct JoinCase {
+    uint32_t state;
+    uint32_t high_word;
+    uint32_t seeded;
+};
+
+std::ostream& operator<<(std::ostream& os, const JoinCase& c) {
+    return os << std::hex << "state " << c.state << ", high word " << c.high_word;
 }
+
+class Seeding : public testing::TestWithParam<JoinCase> {};
+
+TEST_P(Seeding, XorsTheHalvesIntoTheTopTwoBytesAndKeepsTheLowByte) {
+    Random random{GetParam().state};
+    seed_with_high_word(random, GetParam().high_word);
+    EXPECT_EQ(random.state, GetParam().seeded);
+}
+
+// Halves that share bits tell XOR from OR and from addition.
+INSTANTIATE_TEST_SUITE_P(Words, Seeding,
+                         testing::Values(JoinCase{0xABCDEF, 0x40E19400, 0xD4E1EF},
+                                         JoinCase{0x000012, 0xFFFF00FF, 0xFF0012},
+                                         JoinCase{0x123456, 0xF0F00FF0, 0xFF0056},
+                                         JoinCase{0xFFFFFF, 0x40F517FF, 0x570AFF}));
 
 struct SeedCase {
     ClockTime time;
     uint32_t seeded_state;
-    double value;
+    uint32_t drawn_state;
     int32_t slot;
 };
 
@@ -44,15 +60,20 @@ TEST_P(NamedSeed, GivesItsStateDrawAndSlot) {
     seed_from_time(random, c.time);
     EXPECT_EQ(random.state, c.seeded_state);
     const uint32_t drawn = next_state(random);
-    EXPECT_NEAR(value_of(drawn), c.value, 0.0005);
+    EXPECT_EQ(drawn, c.drawn_state);
     EXPECT_EQ(pick_slot(drawn), c.slot);
 }
 
+// Draws of about 0.764, 0.035, 0.385, 0.400, 0.869 and 0.936.  The last
+// two seconds counts round up to the next single, and truncating them
+// instead picks other slots.
 INSTANTIATE_TEST_SUITE_P(Times, NamedSeed,
-                         testing::Values(SeedCase{{0, 0, 0, 0}, 0x000000, 0.764, 7},
-                                         SeedCase{{10, 0, 0, 0}, 0xD4E100, 0.035, 1},
-                                         SeedCase{{12, 34, 56, 78}, 0x5EFF00, 0.385, 4},
-                                         SeedCase{{23, 59, 59, 99}, 0x570A00, 0.400, 4}));
+                         testing::Values(SeedCase{{0, 0, 0, 0}, 0x000000, 0xC39EC3, 7},
+                                         SeedCase{{10, 0, 0, 0}, 0xD4E100, 0x08FBC3, 1},
+                                         SeedCase{{12, 34, 56, 78}, 0x5EFF00, 0x62A1C3, 4},
+                                         SeedCase{{23, 59, 59, 99}, 0x570A00, 0x6680C3, 4},
+                                         SeedCase{{23, 59, 59, 81}, 0x570800, 0xDE86C3, 8},
+                                         SeedCase{{0, 0, 0, 49}, 0x63F600, 0xEFBCC3, 9}));
 
 TEST(Random, TenOClockHasTheDoubleBytesOfThirtySixThousand) {
     // b4 to b7 of 36000.0 are 00 94 E1 40.
@@ -66,10 +87,11 @@ uint32_t high_word_of_float_division(uint32_t hundredths) {
     return static_cast<uint32_t>(bits >> 32);
 }
 
-TEST(Random, SeedWordMatchesTheFloatingPointUnitAtEveryHundredthOfTheDay) {
-    constexpr uint32_t kHundredthsPerDay = 8640000;
+// Every count below 2^24 is exact as a single, so the floating-point
+// unit's one rounded division is the reference over the whole domain.
+TEST(Random, SeedWordMatchesTheFloatingPointUnitForEveryCountBelowTwoTo24) {
     uint32_t mismatches = 0, first_mismatch = 0;
-    for (uint32_t n = 0; n < kHundredthsPerDay; ++n)
+    for (uint32_t n = 0; n < 1u << 24; ++n)
         if (seconds_high_word(n) != high_word_of_float_division(n) && mismatches++ == 0)
             first_mismatch = n;
     EXPECT_EQ(mismatches, 0u) << "first at " << first_mismatch << " hundredths";
@@ -81,15 +103,16 @@ TEST(Random, FullPeriodReachesEveryStateAndSlotOneOnceMore) {
     uint32_t steps = 0, largest = 0;
     do {
         const uint32_t state = next_state(random);
-        ++per_slot[pick_slot(state)];
+        ++per_slot.at(static_cast<size_t>(pick_slot(state)));
         largest = std::max(largest, state);
         ++steps;
     } while (random.state != 0 && steps <= (1u << kRandomBits));
     EXPECT_EQ(steps, 1u << kRandomBits);
     EXPECT_EQ(largest, (1u << kRandomBits) - 1);
-    EXPECT_EQ(per_slot[1], 1864136u);
-    for (int32_t slot = 2; slot <= kExhortationCount; ++slot)
-        EXPECT_EQ(per_slot[slot], 1864135u) << "slot " << slot;
+    EXPECT_EQ(per_slot.at(0), 0u);
+    EXPECT_EQ(per_slot.at(1), 1864136u);
+    for (size_t slot = 2; slot <= kExhortationCount; ++slot)
+        EXPECT_EQ(per_slot.at(slot), 1864135u) << "slot " << slot;
 }
 
 }  // namespace
