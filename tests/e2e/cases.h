@@ -37,6 +37,14 @@ inline Command frozen_run(const std::string& program, const Stamp& stamp, std::v
     return what;
 }
 
+// Where standard output goes, and what omer must then say on standard error.
+struct WriteFailureCase {
+    Output stdout_to;
+    const char* message;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const WriteFailureCase& c) { return os << c.stdout_to; }
+
 #define OMER_TENTH_OF_APRIL "04-10-2026: Count Omer day 15 at night\r\n"
 
 inline const OutputCase kDateCases[] = {

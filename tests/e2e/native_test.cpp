@@ -77,14 +77,7 @@ TEST(NativeClock, ThatCannotBeReadIsAnErrorWithStatusOne) {
     EXPECT_EQ(ran.status, 1);
 }
 
-struct FailureCase {
-    Output stdout_to;
-    const char* message;
-};
-
-std::ostream& operator<<(std::ostream& os, const FailureCase& c) { return os << c.stdout_to; }
-
-class NativeWriteError : public testing::TestWithParam<FailureCase> {};
+class NativeWriteError : public testing::TestWithParam<WriteFailureCase> {};
 
 // On the real clock: libfaketime opens files of its own, which would take
 // the place of a closed standard output.
@@ -99,8 +92,8 @@ TEST_P(NativeWriteError, IsReportedWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, NativeWriteError,
-    testing::Values(FailureCase{Output::DevFull, "omer: write error: No space left on device\r\n"},
-                    FailureCase{Output::Closed, "omer: write error: Bad file descriptor\r\n"}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return testing::PrintToString(info.param); });
+    testing::Values(WriteFailureCase{Output::DevFull, "omer: write error: No space left on device\r\n"},
+                    WriteFailureCase{Output::Closed, "omer: write error: Bad file descriptor\r\n"}),
+    [](const testing::TestParamInfo<WriteFailureCase>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace

@@ -45,21 +45,22 @@ TEST(WindowsRun, IgnoresArguments) {
     EXPECT_EQ(ran.status, 0);
 }
 
-class WindowsWriteError : public testing::TestWithParam<Output> {};
+class WindowsWriteError : public testing::TestWithParam<WriteFailureCase> {};
 
+// The reasons are Wine's system messages, cut to one line without the full stop.
 TEST_P(WindowsWriteError, IsReportedWithStatusOne) {
     Command what = omer_exe({});
-    what.stdout_to = GetParam();
+    what.stdout_to = GetParam().stdout_to;
     Outcome ran = run(what);
-    const std::string prefix = "omer: write error: ";
-    EXPECT_EQ(ran.err.substr(0, prefix.size()), prefix);
-    EXPECT_GT(ran.err.size(), prefix.size() + 2) << "the system's reason follows";
-    EXPECT_EQ(ran.err.find("\r\n"), ran.err.size() - 2) << "one line: " << ran.err;
+    EXPECT_EQ(ran.err, GetParam().message);
     EXPECT_EQ(ran.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, WindowsWriteError, testing::Values(Output::DevFull, Output::Closed),
-                         testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, WindowsWriteError,
+    testing::Values(WriteFailureCase{Output::DevFull, "omer: write error: Disk full\r\n"},
+                    WriteFailureCase{Output::Closed, "omer: write error: Invalid handle\r\n"}),
+    [](const testing::TestParamInfo<WriteFailureCase>& info) { return testing::PrintToString(info.param); });
 
 TEST(WindowsImage, ImportsOnlyWindowsOwnDlls) {
     Command dump;
