@@ -55,6 +55,7 @@ inline const OutputCase kDateCases[] = {
     {{"1999-05-14 12:34:56.785", "UTC"}, "05-14-1999: Count Omer day 49 at night\r\nWe want Moshiach Now\r\n"},
     {{"2026-01-01 12:34:56.785", "UTC"}, "01-01-2026: Count Omer day-87 at night\r\nWe want Moshiach Now\r\n"},
     {{"2026-12-31 12:34:56.785", "UTC"}, "12-31-2026: Count Omer day 284 at night\r\nWe want Moshiach Now\r\n"},
+    {{"2100-04-10 12:34:56.785", "UTC"}, "04-10-2100: Count Omer day 15 at night\r\nWe want Moshiach Now\r\n"},
 };
 
 inline const OutputCase kTimeCases[] = {

@@ -1,4 +1,6 @@
-// OMER.COM in DOSBox, started by libfaketime at a chosen date.
+// OMER.COM in DOSBox, started by libfaketime at a chosen date, with the
+// DOS clock read beside it by CLOCK.COM and its write failures driven by
+// FAILRUN.COM.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,23 +8,31 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "e2e/cases.h"
 #include "exhortations/exhortations.h"
+#include "support/capture.h"
 #include "support/run.h"
 
 namespace {
 
-// Runs OMER.COM with args into NAME.TXT and records its errorlevel in
-// NAMEEL.TXT, by branching: DOSBox's shell opens a redirection on an IF
-// line whether or not the IF holds.
-std::string batch_step(const std::string& name, const std::string& args) {
-    return "OMER.COM" + args + " > " + name + ".TXT\r\n"
+// Runs command with its standard output in NAME.TXT and records its
+// errorlevel in NAMEEL.TXT, by branching: DOSBox's shell opens a
+// redirection on an IF line whether or not the IF holds.
+std::string batch_step(const std::string& name, const std::string& command) {
+    return command + " > " + name + ".TXT\r\n"
            "IF ERRORLEVEL 1 GOTO " + name + "BAD\r\n"
            "ECHO 0 > " + name + "EL.TXT\r\n"
            "GOTO " + name + "END\r\n"
            ":" + name + "BAD\r\n"
            "ECHO 1 > " + name + "EL.TXT\r\n"
            ":" + name + "END\r\n";
+}
+
+// The same, with the DOS clock read just before and just after.
+std::string clocked_step(const std::string& name, const std::string& command) {
+    return "CLOCK.COM > " + name + "T1.BIN\r\n" + batch_step(name, command) + "CLOCK.COM > " + name + "T2.BIN\r\n";
 }
 
 std::string dosbox_conf(const std::string& folder) {
@@ -41,61 +51,118 @@ void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-struct DosRuns {
-    std::string plain, plain_errorlevel, with_args, args_errorlevel;
+// A folder with OMER.COM and the helpers, mounted as C: in a DOSBox that
+// runs batch and exits.  DOSBox takes its date and time from the host
+// clock when it starts; libfaketime starts that clock at the stamp and
+// lets it run, as a frozen one hangs DOSBox.
+class DosSession {
+  public:
+    DosSession(const Stamp& stamp, const std::string& batch) {
+        const std::string& d = dir_.path();
+        for (const char* program : {OMER_COM, CLOCK_COM, FAILRUN_COM})
+            std::filesystem::copy_file(program, d + "/" + std::filesystem::path(program).filename().string());
+        write_file(d + "/RO.TXT", "opened for reading only\r\n");
+        write_file(d + "/RUN.BAT", "@ECHO OFF\r\n" + batch);
+        write_file(d + "/dosbox.conf", dosbox_conf(d));
+
+        Command dosbox;
+        dosbox.argv = {DOSBOX, "-conf", d + "/dosbox.conf", "-exit"};
+        // Whole seconds: the fraction is for the clocks that stay frozen.
+        dosbox.env = {"HOME=" + d, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", std::string("TZ=") + stamp.tz,
+                      std::string("LD_PRELOAD=") + LIBFAKETIME,
+                      "FAKETIME=@" + std::string(stamp.faketime).substr(0, 19)};
+        dosbox.stdin_from = Input::Closed;
+        Outcome ran = run(dosbox);
+        EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+    }
+
+    std::string file(const std::string& name) const { return read_file(dir_.path() + "/" + name); }
+
+    // What batch_step recorded: "0" or "1".
+    std::string errorlevel(const std::string& name) const { return file(name + "EL.TXT").substr(0, 1); }
+
+  private:
+    TempDir dir_;
 };
 
-// DOSBox takes its date from the host clock when it starts; libfaketime
-// starts that clock at the stamp and lets it run, as a frozen one hangs DOSBox.
-DosRuns run_in_dosbox(const std::string& start_at) {
-    TempDir dir;
-    const std::string& d = dir.path();
-    std::filesystem::copy_file(OMER_COM, d + "/OMER.COM");
-    write_file(d + "/RUN.BAT", "@ECHO OFF\r\n" + batch_step("PLAIN", "") + batch_step("ARGS", " /? extra words"));
-    write_file(d + "/dosbox.conf", dosbox_conf(d));
-
-    Command dosbox;
-    dosbox.argv = {DOSBOX, "-conf", d + "/dosbox.conf", "-exit"};
-    dosbox.env = {"HOME=" + d, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TZ=UTC",
-                  std::string("LD_PRELOAD=") + LIBFAKETIME, "FAKETIME=@" + start_at};
-    dosbox.stdin_from = Input::Closed;
-    Outcome ran = run(dosbox);
-    EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
-    return DosRuns{read_file(d + "/PLAIN.TXT"), read_file(d + "/PLAINEL.TXT"), read_file(d + "/ARGS.TXT"),
-                   read_file(d + "/ARGSEL.TXT")};
+// CLOCK.COM's four bytes: hours, minutes, seconds, hundredths.
+bool read_clock(const std::string& bytes, ClockTime& time) {
+    if (bytes.size() != 4)
+        return false;
+    time = ClockTime{static_cast<unsigned char>(bytes[0]), static_cast<unsigned char>(bytes[1]),
+                     static_cast<unsigned char>(bytes[2]), static_cast<unsigned char>(bytes[3])};
+    return true;
 }
 
-// The report line, then any one of the nine, CR LF after each.
-void expect_output(const std::string& output, const std::string& report_line) {
-    ASSERT_EQ(output.substr(0, report_line.size() + 2), report_line + "\r\n") << output;
-    const std::string second = output.substr(report_line.size() + 2);
-    bool known = false;
-    for (int32_t slot = 1; slot <= kExhortationCount; ++slot)
-        known = known || second == std::string(exhortation(slot)) + "\r\n";
-    EXPECT_TRUE(known) << "second line: " << second;
+bool same_time(const ClockTime& a, const ClockTime& b) {
+    return a.hours == b.hours && a.minutes == b.minutes && a.seconds == b.seconds && a.hundredths == b.hundredths;
 }
 
-struct DosCase {
-    const char* start_at;
-    const char* report_line;
-};
-
-std::ostream& operator<<(std::ostream& os, const DosCase& c) { return os << c.start_at; }
-
-class Dos : public testing::TestWithParam<DosCase> {};
-
-TEST_P(Dos, PrintsTheReportLineAndAnExhortationWithErrorlevelZero) {
-    DosRuns runs = run_in_dosbox(GetParam().start_at);
-    expect_output(runs.plain, GetParam().report_line);
-    expect_output(runs.with_args, GetParam().report_line);
-    EXPECT_EQ(runs.plain_errorlevel.substr(0, 1), "0");
-    EXPECT_EQ(runs.args_errorlevel.substr(0, 1), "0");
+std::string describe(const ClockTime& t) {
+    std::ostringstream text;
+    text << t.hours << ':' << t.minutes << ':' << t.seconds << '.' << t.hundredths;
+    return text.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, Dos,
-                         testing::Values(DosCase{"2026-05-14 12:00:00", "05-14-2026: Count Omer day 49 at night"},
-                                         DosCase{"2026-03-26 12:00:00", "03-26-2026: Count Omer day 0 at night"},
-                                         DosCase{"1999-01-01 12:00:00", "01-01-1999: Count Omer day-87 at night"}));
+// The exhortation line that the core picks at time.
+std::string exhortation_line_at(const ClockTime& time) {
+    Capture::reset();
+    Console out = Capture::console();
+    write_exhortation_line(out, time);
+    return Capture::written;
+}
+
+class Dos : public testing::TestWithParam<OutputCase> {};
+
+// Each run is bracketed by two readings of the DOS clock, which moves in
+// ticks of about 55 ms; where both readings agree, OMER.COM read that same
+// time, and its exhortation must be the one that the core picks for it.
+TEST_P(Dos, PrintsTheReportLineAndTheExhortationOfTheTimeWithErrorlevelZero) {
+    const std::vector<std::pair<std::string, std::string>> runs = {
+        {"PLAIN", "OMER.COM"}, {"AGAIN", "OMER.COM"}, {"ARGS", "OMER.COM /? extra words"}};
+    std::string batch;
+    for (const auto& [name, command] : runs)
+        batch += clocked_step(name, command);
+    DosSession dos(GetParam().stamp, batch);
+
+    const std::string expected = GetParam().expected;
+    const std::string report_line = expected.substr(0, expected.find("\r\n") + 2);
+    int timed = 0;
+    for (const auto& [name, command] : runs) {
+        const std::string output = dos.file(name + ".TXT");
+        EXPECT_EQ(dos.errorlevel(name), "0") << name;
+        ASSERT_EQ(output.substr(0, report_line.size()), report_line) << name << ": " << output;
+        ClockTime before{}, after{};
+        ASSERT_TRUE(read_clock(dos.file(name + "T1.BIN"), before) && read_clock(dos.file(name + "T2.BIN"), after))
+            << "CLOCK.COM wrote no reading";
+        if (!same_time(before, after))
+            continue;  // a tick between them: OMER.COM may have read either
+        ++timed;
+        EXPECT_EQ(output.substr(report_line.size()), exhortation_line_at(before)) << name << " at " << describe(before);
+    }
+    EXPECT_GT(timed, 0) << "the clock moved during every run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, Dos, testing::ValuesIn(kDateCases));
+
+class DosWriteError : public testing::TestWithParam<WriteFailureCase> {};
+
+// FAILRUN.COM puts OMER.COM's standard output on a file open for reading
+// only, or closes it, and its standard error on ERR.TXT.
+TEST_P(DosWriteError, IsReportedWithErrorlevelOne) {
+    const char* mode = GetParam().stdout_to == Output::ReadOnly ? " R" : " C";
+    DosSession dos(kTenthOfApril, batch_step("FAIL", std::string("FAILRUN.COM") + mode));
+    EXPECT_EQ(dos.file("ERR.TXT"), GetParam().message);
+    EXPECT_EQ(dos.errorlevel("FAIL"), "1");
+    EXPECT_EQ(dos.file("RO.TXT"), "opened for reading only\r\n");
+}
+
+// DOSBox has no full disk to offer, so a short write is not reached here.
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, DosWriteError,
+    testing::Values(WriteFailureCase{Output::ReadOnly, "omer: write error: Access denied\r\n"},
+                    WriteFailureCase{Output::Closed, "omer: write error: Invalid handle\r\n"}),
+    [](const testing::TestParamInfo<WriteFailureCase>& info) { return testing::PrintToString(info.param); });
 
 TEST(DosImage, FitsInTwoKilobytes) {
     EXPECT_LE(std::filesystem::file_size(OMER_COM), 2048u);

@@ -24,10 +24,6 @@ TEST_P(Native, PrintsExactlyTheTwoLines) {
 INSTANTIATE_TEST_SUITE_P(Dates, Native, testing::ValuesIn(kDateCases));
 INSTANTIATE_TEST_SUITE_P(Times, Native, testing::ValuesIn(kTimeCases));
 INSTANTIATE_TEST_SUITE_P(LocalDate, Native, testing::ValuesIn(kLocalDateCases));
-INSTANTIATE_TEST_SUITE_P(
-    FarYear, Native,
-    testing::Values(OutputCase{{"2100-04-10 12:34:56.785", "UTC"},
-                               "04-10-2100: Count Omer day 15 at night\r\nWe want Moshiach Now\r\n"}));
 
 TEST(NativeRun, IgnoresArguments) {
     Outcome ran = run(omer_at(kTenthOfApril, {"--help", "-v", "extra words"}));
@@ -93,7 +89,8 @@ TEST_P(NativeWriteError, IsReportedWithStatusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Outputs, NativeWriteError,
     testing::Values(WriteFailureCase{Output::DevFull, "omer: write error: No space left on device\r\n"},
-                    WriteFailureCase{Output::Closed, "omer: write error: Bad file descriptor\r\n"}),
+                    WriteFailureCase{Output::Closed, "omer: write error: Bad file descriptor\r\n"},
+                    WriteFailureCase{Output::ReadOnly, "omer: write error: Bad file descriptor\r\n"}),
     [](const testing::TestParamInfo<WriteFailureCase>& info) { return testing::PrintToString(info.param); });
 
 }  // namespace

@@ -110,6 +110,7 @@ Outcome run(const Command& what) {
         case Output::Captured: dup2(out_pipe[1], STDOUT_FILENO); break;
         case Output::DevFull: dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO); break;
         case Output::Closed: close(STDOUT_FILENO); break;
+        case Output::ReadOnly: dup2(open("/dev/null", O_RDONLY), STDOUT_FILENO); break;
         }
         dup2(err_pipe[1], STDERR_FILENO);
         closefrom(STDERR_FILENO + 1);

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
-enum class Output { Captured, DevFull, Closed };
+// Standard output: a pipe read back, /dev/full, closed, or open for reading only.
+enum class Output { Captured, DevFull, Closed, ReadOnly };
 
 inline std::ostream& operator<<(std::ostream& os, Output output) {
     switch (output) {
     case Output::Captured: return os << "captured";
     case Output::DevFull: return os << "dev_full";
     case Output::Closed: return os << "closed";
+    case Output::ReadOnly: return os << "read_only";
     }
     return os;
 }
