@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{{1999, 4, 10}, "04-10-1999: Count Omer day 15 at night"},
                     LineCase{{2000, 9, 9}, "09-09-2000: Count Omer day 169 at night"},
                     LineCase{{2100, 4, 10}, "04-10-2100: Count Omer day 15 at night"},
+                    LineCase{{999, 1, 2}, "01-02-0999: Count Omer day-86 at night"},
                     LineCase{{12026, 4, 10}, "04-10-2026: Count Omer day 15 at night"}),
     [](const testing::TestParamInfo<LineCase>& info) {
         const CalendarDate& d = info.param.date;
