@@ -48,14 +48,19 @@ TEST_P(NativeInput, IsNeverRead) {
 INSTANTIATE_TEST_SUITE_P(Inputs, NativeInput, testing::Values(Input::Closed, Input::SilentPipe),
                          testing::PrintToStringParamName());
 
+// omer at the tenth of April with the fault shim preloaded, in the mode that setting names.
+Command with_fault(const std::string& setting) {
+    Command what = omer_at(kTenthOfApril);
+    what.env[0] = std::string("LD_PRELOAD=") + FAULT_SHIM + ":" + LIBFAKETIME;
+    what.env.push_back(setting);
+    return what;
+}
+
 class NativeWrites : public testing::TestWithParam<std::string> {};
 
 // The shim cuts each write to standard output short, or interrupts it.
 TEST_P(NativeWrites, AreCarriedOnUntilEveryByteIsOut) {
-    Command what = omer_at(kTenthOfApril);
-    what.env[0] = std::string("LD_PRELOAD=") + WRITE_SHIM + ":" + LIBFAKETIME;
-    what.env.push_back("OMER_TEST_WRITES=" + GetParam());
-    Outcome ran = run(what);
+    Outcome ran = run(with_fault("OMER_TEST_WRITES=" + GetParam()));
     EXPECT_EQ(ran.out, kTenthOfAprilOutput);
     EXPECT_EQ(ran.err, "");
     EXPECT_EQ(ran.status, 0);
@@ -65,11 +70,18 @@ INSTANTIATE_TEST_SUITE_P(Shim, NativeWrites, testing::Values("short", "interrupt
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // Past the years that a struct tm holds, the clock has no local date.
-TEST(NativeClock, ThatCannotBeReadIsAnErrorWithStatusOne) {
-    Command what = omer_at({"+9000000000000000000", "UTC"});
-    Outcome ran = run(what);
+TEST(NativeClock, WithNoLocalDateIsAnErrorWithStatusOne) {
+    Outcome ran = run(omer_at({"+9000000000000000000", "UTC"}));
     EXPECT_EQ(ran.out, "");
     EXPECT_EQ(ran.err, "omer: cannot read the local date: Value too large for defined data type\r\n");
+    EXPECT_EQ(ran.status, 1);
+}
+
+// The date is read, the time of day for the seed is not.
+TEST(NativeClock, WithNoLocalTimeAfterTheDateIsAnErrorAfterTheReportLine) {
+    Outcome ran = run(with_fault("OMER_TEST_CLOCK=second_fails"));
+    EXPECT_EQ(ran.out, OMER_TENTH_OF_APRIL);
+    EXPECT_EQ(ran.err, "omer: cannot read the local time: Value too large for defined data type\r\n");
     EXPECT_EQ(ran.status, 1);
 }
 
