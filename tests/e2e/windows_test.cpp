@@ -45,6 +45,17 @@ TEST(WindowsRun, IgnoresArguments) {
     EXPECT_EQ(ran.status, 0);
 }
 
+// A read of the silent pipe would wait until the time limit.
+TEST(WindowsRun, NeverReadsStandardInput) {
+    Command what = omer_exe(frozen_at(kTenthOfApril));
+    what.stdin_from = Input::SilentPipe;
+    what.time_limit_seconds = 20;
+    Outcome ran = run(what);
+    EXPECT_FALSE(ran.timed_out) << "omer.exe waited for standard input";
+    EXPECT_EQ(ran.out, kTenthOfAprilOutput);
+    EXPECT_EQ(ran.status, 0);
+}
+
 class WindowsWriteError : public testing::TestWithParam<WriteFailureCase> {};
 
 // The reasons are Wine's system messages, cut to one line without the full stop.
