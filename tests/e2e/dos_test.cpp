@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
     Outputs, DosWriteError,
     testing::Values(WriteFailureCase{Output::ReadOnly, "omer: write error: Access denied\r\n"},
                     WriteFailureCase{Output::Closed, "omer: write error: Invalid handle\r\n"}),
-    [](const testing::TestParamInfo<WriteFailureCase>& info) { return testing::PrintToString(info.param); });
+    testing::PrintToStringParamName());
 
 TEST(DosImage, FitsInTwoKilobytes) {
     EXPECT_LE(std::filesystem::file_size(OMER_COM), 2048u);

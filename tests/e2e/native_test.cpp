@@ -103,6 +103,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WriteFailureCase{Output::DevFull, "omer: write error: No space left on device\r\n"},
                     WriteFailureCase{Output::Closed, "omer: write error: Bad file descriptor\r\n"},
                     WriteFailureCase{Output::ReadOnly, "omer: write error: Bad file descriptor\r\n"}),
-    [](const testing::TestParamInfo<WriteFailureCase>& info) { return testing::PrintToString(info.param); });
+    testing::PrintToStringParamName());
 
 }  // namespace

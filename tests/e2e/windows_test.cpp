@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     Outputs, WindowsWriteError,
     testing::Values(WriteFailureCase{Output::DevFull, "omer: write error: Disk full\r\n"},
                     WriteFailureCase{Output::Closed, "omer: write error: Invalid handle\r\n"}),
-    [](const testing::TestParamInfo<WriteFailureCase>& info) { return testing::PrintToString(info.param); });
+    testing::PrintToStringParamName());
 
 TEST(WindowsImage, ImportsOnlyWindowsOwnDlls) {
     Command dump;
