@@ -22,10 +22,11 @@ inline std::ostream& operator<<(std::ostream& os, const OutputCase& c) {
     return os << c.stamp.faketime << " in " << c.stamp.tz;
 }
 
-// The environment that freezes the clock at stamp.
-inline std::vector<std::string> frozen_at(const Stamp& stamp) {
-    return {std::string("LD_PRELOAD=") + LIBFAKETIME, std::string("FAKETIME=") + stamp.faketime,
-            std::string("TZ=") + stamp.tz};
+// The environment that freezes the clock at stamp, with another library
+// preloaded before libfaketime where one is named.
+inline std::vector<std::string> frozen_at(const Stamp& stamp, const std::string& preload_first = "") {
+    const std::string preload = preload_first.empty() ? LIBFAKETIME : preload_first + ":" + LIBFAKETIME;
+    return {"LD_PRELOAD=" + preload, std::string("FAKETIME=") + stamp.faketime, std::string("TZ=") + stamp.tz};
 }
 
 // program with args, under the clock frozen at stamp.

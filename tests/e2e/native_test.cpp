@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, NativeInput, testing::Values(Input::Closed, Inp
 // omer at the tenth of April with the fault shim preloaded, in the mode that setting names.
 Command with_fault(const std::string& setting) {
     Command what = omer_at(kTenthOfApril);
-    what.env[0] = std::string("LD_PRELOAD=") + FAULT_SHIM + ":" + LIBFAKETIME;
+    what.env = frozen_at(kTenthOfApril, FAULT_SHIM);
     what.env.push_back(setting);
     return what;
 }
