@@ -2,9 +2,8 @@
 
 namespace {
 
-constexpr char kLineEnd[] = "\r\n";
-constexpr size_t kLineEndLength = 2;
-constexpr size_t kTextCapacity = kLineCapacity - kLineEndLength;
+constexpr size_t kTextCapacity = kLineCapacity - kLineEndCapacity;
+constexpr int32_t kMaxDigits = 10;  // enough for 2^32 - 1
 
 void put_char(Console& out, char c) {
     if (out.length < kTextCapacity)
@@ -19,7 +18,9 @@ void put_string(Console& out, const char* text) {
 }
 
 void put_digits(Console& out, uint32_t value, int32_t width) {
-    char digits[10];  // enough for 2^32 - 1
+    char digits[kMaxDigits];
+    if (width > kMaxDigits)
+        width = kMaxDigits;
     int32_t count = 0;
     do {
         digits[count++] = static_cast<char>('0' + value % 10);
@@ -37,8 +38,9 @@ void put_number(Console& out, int32_t value) {
 }
 
 void end_line(Console& out) {
-    for (size_t i = 0; i < kLineEndLength; ++i)
-        out.line[out.length++] = kLineEnd[i];
+    // put_char kept room for it.
+    for (const char* end = out.line_end; *end != '\0'; ++end)
+        out.line[out.length++] = *end;
     if (!out.failed && !out.sink(out.line, out.length))
         out.failed = true;
     out.length = 0;

@@ -9,7 +9,7 @@ constexpr char kWriteError[] = "omer: write error: ";
 
 // what is the start of the message, up to the system's reason.
 int fail(const System& system, const char* what) {
-    Console err = console_on(system.write_stderr);
+    Console err = console_on(system.write_stderr, system.error_line_end);
     put_string(err, what);
     put_string(err, system.last_error());
     end_line(err);  // nowhere left to complain if this fails too

@@ -12,6 +12,7 @@ struct System {
     ConsoleSink write_stdout;
     ConsoleSink write_stderr;
     const char* (*last_error)();
+    const char* error_line_end;  // the two lines on standard output always end in CR LF
 };
 
 constexpr int kExitSuccess = 0;

@@ -38,7 +38,7 @@ constexpr uint16_t kShortWrite = 0xFFFF;  // not a DOS code: the disk is full
 uint16_t last_write_error;
 
 // Fewer bytes written than asked means the disk is full.
-bool write_handle(uint16_t handle, const char* bytes, size_t count) {
+[[gnu::noinline]] bool write_handle(uint16_t handle, const char* bytes, size_t count) {
     uint16_t result = kWriteHandle;
     bool failed;
     asm volatile("int $0x21"
@@ -54,6 +54,8 @@ bool write_handle(uint16_t handle, const char* bytes, size_t count) {
 }
 
 }  // namespace
+
+const char os_line_end[] = "\r\n";
 
 // DOS always has a date and a time to give.
 bool os_local_date(CalendarDate& date) {

@@ -54,6 +54,8 @@ const char* error_number(DWORD code, char* text, size_t size) {
 
 }  // namespace
 
+const char os_line_end[] = "\r\n";
+
 // GetLocalTime cannot fail.
 bool os_local_date(CalendarDate& date) {
     SYSTEMTIME now;

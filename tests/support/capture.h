@@ -12,16 +12,18 @@ struct CaptureOf {
     static inline std::string written;
     static inline int writes = 0;
     static inline int fail_from_write = 0;  // 1-based; 0 never fails
+    static inline bool fail_once = false;   // and the writes after it work again
 
-    static void reset(int fail_from = 0) {
+    static void reset(int fail_from = 0, bool once = false) {
         written.clear();
         writes = 0;
         fail_from_write = fail_from;
+        fail_once = once;
     }
 
     static bool sink(const char* bytes, size_t count) {
         ++writes;
-        if (fail_from_write != 0 && writes >= fail_from_write)
+        if (fail_from_write != 0 && (fail_once ? writes == fail_from_write : writes >= fail_from_write))
             return false;
         written.append(bytes, count);
         return true;

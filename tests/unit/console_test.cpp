@@ -33,6 +33,31 @@ INSTANTIATE_TEST_SUITE_P(Values, NumericField,
                                          NumberCase{INT32_MAX, " 2147483647 "},
                                          NumberCase{INT32_MIN, "-2147483648 "}));
 
+struct DigitsCase {
+    uint32_t value;
+    int32_t width;
+    const char* digits;
+};
+
+std::ostream& operator<<(std::ostream& os, const DigitsCase& c) { return os << c.value << " in " << c.width; }
+
+class Digits : public testing::TestWithParam<DigitsCase> {};
+
+TEST_P(Digits, AreZeroPaddedToTheWidthUpToTen) {
+    Capture::reset();
+    Console out = Capture::console();
+    put_digits(out, GetParam().value, GetParam().width);
+    end_line(out);
+    EXPECT_EQ(Capture::written, std::string(GetParam().digits) + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, Digits,
+                         testing::Values(DigitsCase{7, 2, "07"}, DigitsCase{2026, 2, "2026"},
+                                         DigitsCase{999, 4, "0999"}, DigitsCase{0, 0, "0"},
+                                         DigitsCase{UINT32_MAX, 1, "4294967295"},
+                                         DigitsCase{42, 12, "0000000042"},
+                                         DigitsCase{42, INT32_MAX, "0000000042"}));
+
 TEST(ConsoleLine, ItemsFollowEachOtherWithNothingBetween) {
     Capture::reset();
     Console out = Capture::console();
@@ -53,6 +78,14 @@ TEST(ConsoleLine, EmptyLineIsJustTheLineEnd) {
     end_line(out);
     EXPECT_EQ(Capture::written, "\r\n\r\n");
     EXPECT_FALSE(out.failed);
+}
+
+TEST(ConsoleLine, EndsWithTheConsolesOwnLineEnd) {
+    Capture::reset();
+    Console out = console_on(Capture::sink, "\n");
+    put_string(out, "one");
+    end_line(out);
+    EXPECT_EQ(Capture::written, "one\n");
 }
 
 TEST(ConsoleLine, OverlongTextIsCutButTheLineStillEnds) {

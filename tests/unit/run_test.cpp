@@ -11,7 +11,7 @@ namespace {
 struct Script {
     bool date_readable = true;
     bool time_readable = true;
-    int stdout_fails_from = 0;  // 1-based write; 0 never
+    int stdout_fails_at = 0;  // 1-based write, which alone fails; 0 never
 };
 
 Script script;
@@ -36,12 +36,14 @@ struct Outcome {
     std::string out, err;
 };
 
+// Error lines end in LF here, as on POSIX, to tell them from the two lines.
 Outcome run_scripted(const Script& s) {
     script = s;
     date_readings = time_readings = 0;
-    Capture::reset(s.stdout_fails_from);
+    Capture::reset(s.stdout_fails_at, true);
     CaptureErr::reset();
-    const int status = run(System{scripted_date, scripted_time, Capture::sink, CaptureErr::sink, scripted_error});
+    const int status =
+        run(System{scripted_date, scripted_time, Capture::sink, CaptureErr::sink, scripted_error, "\n"});
     return Outcome{status, Capture::written, CaptureErr::written};
 }
 
@@ -62,33 +64,34 @@ struct FailureCase {
     Script script;
     const char* out;
     const char* err;
+    int stdout_writes;  // tried, the failed one included
+    int time_readings;
 };
 
 std::ostream& operator<<(std::ostream& os, const FailureCase& c) { return os << c.name; }
 
 class RunFailure : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(RunFailure, StopsWritingAndSaysWhyOnStandardError) {
-    Outcome ran = run_scripted(GetParam().script);
+// The sink fails once and would work again, so a run that went on past
+// the failure would show in the writes tried or the clock read.
+TEST_P(RunFailure, StopsAtTheFailureAndSaysWhyOnStandardError) {
+    const FailureCase& c = GetParam();
+    Outcome ran = run_scripted(c.script);
     EXPECT_EQ(ran.status, kExitFailure);
-    EXPECT_EQ(ran.out, GetParam().out);
-    EXPECT_EQ(ran.err, GetParam().err);
+    EXPECT_EQ(ran.out, c.out);
+    EXPECT_EQ(ran.err, c.err);
+    EXPECT_EQ(Capture::writes, c.stdout_writes);
+    EXPECT_EQ(time_readings, c.time_readings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunFailure,
     testing::Values(
-        FailureCase{"DateUnreadable", {false, true, 0}, "", "omer: cannot read the local date: the reason\r\n"},
+        FailureCase{"DateUnreadable", {false, true, 0}, "", "omer: cannot read the local date: the reason\n", 0, 0},
         FailureCase{"TimeUnreadable", {true, false, 0}, kReportLine,
-                    "omer: cannot read the local time: the reason\r\n"},
-        FailureCase{"FirstWriteFails", {true, true, 1}, "", "omer: write error: the reason\r\n"},
-        FailureCase{"SecondWriteFails", {true, true, 2}, kReportLine, "omer: write error: the reason\r\n"}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
-
-TEST(Run, AnUnreadableDateWritesNoLineAndReadsNoTime) {
-    run_scripted({false, true, 0});
-    EXPECT_EQ(Capture::writes, 0);
-    EXPECT_EQ(time_readings, 0);
-}
+                    "omer: cannot read the local time: the reason\n", 1, 1},
+        FailureCase{"FirstWriteFails", {true, true, 1}, "", "omer: write error: the reason\n", 1, 0},
+        FailureCase{"SecondWriteFails", {true, true, 2}, kReportLine, "omer: write error: the reason\n", 2, 1}),
+    [](const testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
