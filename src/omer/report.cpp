@@ -8,6 +8,8 @@ constexpr int32_t kDayOffset = 26;       // day 1 is 27 March
 constexpr int32_t kCorrectedMonth = 5;   // May's numbers are one lower,
 constexpr int32_t kCorrection = 1;       // since April has only 30 days
 
+constexpr uint32_t kYearsPrinted = 10000;  // the text date has four digits of the year
+
 }  // namespace
 
 int32_t omer_day(int32_t M, int32_t D) {
@@ -19,13 +21,12 @@ int32_t omer_day(int32_t M, int32_t D) {
 
 void write_report_line(Console& out, const CalendarDate& date) {
     // The text date, MM-DD-YYYY.  Four digits of the year always: a year
-    // past 9999 or before 0 keeps its last four.
-    const int32_t year = date.year % 10000;
+    // past 9999 keeps its last four.
     put_digits(out, static_cast<uint32_t>(date.month), 2);
     put_string(out, "-");
     put_digits(out, static_cast<uint32_t>(date.day), 2);
     put_string(out, "-");
-    put_digits(out, static_cast<uint32_t>(year < 0 ? -year : year), 4);
+    put_digits(out, date.year % kYearsPrinted, 4);
 
     put_string(out, ": Count Omer day");
     put_number(out, omer_day(date.month, date.day));

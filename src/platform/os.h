@@ -10,7 +10,7 @@
 #include <stdint.h>
 
 struct CalendarDate {
-    int32_t year;   // as the clock reports it, e.g. 2026
+    uint32_t year;  // e.g. 2026; a year before 0 by its distance from 0, as it is printed
     int32_t month;  // 1 to 12
     int32_t day;    // 1 to 31
 };
@@ -34,5 +34,9 @@ bool os_write_stderr(const char* bytes, size_t count);
 
 // Why the last failed call above failed, in the system's own words.
 const char* os_last_error();
+
+// How the system's own text lines end, as the lines of other tools do on
+// standard error: LF on POSIX, CR LF on Windows and DOS.
+extern const char os_line_end[];
 
 #endif

@@ -1,4 +1,7 @@
 // POSIX: the clock through clock_gettime and localtime_r, output through write(2).
+//
+// Built with a 64-bit time_t on every target, so that a 32-bit build
+// reads its clock past 2038.
 #include <errno.h>
 #include <string.h>
 #include <time.h>
@@ -9,10 +12,10 @@
 namespace {
 
 constexpr long kNanosecondsPerHundredth = 10000000;
-constexpr int64_t kTmYearBase = 1900;
-constexpr int64_t kYearsKept = 10000;  // the date prints four digits of the year
+constexpr uint32_t kTmYearBase = 1900;
 
 int last_errno;
+bool zone_known;
 
 bool failed_with(int error) {
     // localtime_r need not say why; a clock too far out is the usual cause.
@@ -20,13 +23,27 @@ bool failed_with(int error) {
     return false;
 }
 
-bool local_now(struct tm& local, long& nanoseconds) {
+// The local time now, and its nanoseconds where asked for.  POSIX does
+// not promise that localtime_r reads TZ; tzset does.
+bool local_now(struct tm& local, long* nanoseconds = nullptr) {
+    if (!zone_known) {
+        tzset();
+        zone_known = true;
+    }
     struct timespec now {};
     errno = 0;
     if (clock_gettime(CLOCK_REALTIME, &now) != 0 || localtime_r(&now.tv_sec, &local) == nullptr)
         return failed_with(errno);
-    nanoseconds = now.tv_nsec;
+    if (nanoseconds != nullptr)
+        *nanoseconds = now.tv_nsec;
     return true;
+}
+
+// tm_year + 1900 may not fit an int, but its magnitude always fits 32
+// unsigned bits, where the sum is exact.
+uint32_t year_of(int tm_year) {
+    const uint32_t since_base = static_cast<uint32_t>(tm_year);
+    return tm_year >= -static_cast<int>(kTmYearBase) ? since_base + kTmYearBase : 0u - since_base - kTmYearBase;
 }
 
 bool write_all(int fd, const char* bytes, size_t count) {
@@ -34,7 +51,7 @@ bool write_all(int fd, const char* bytes, size_t count) {
         ssize_t written = write(fd, bytes, count);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (written <= 0)  // nothing written and no reason given: no progress to wait for
             return failed_with(written < 0 ? errno : EIO);
         bytes += written;
         count -= static_cast<size_t>(written);
@@ -44,21 +61,20 @@ bool write_all(int fd, const char* bytes, size_t count) {
 
 }  // namespace
 
+const char os_line_end[] = "\n";
+
 bool os_local_date(CalendarDate& date) {
     struct tm local {};
-    long nanoseconds;
-    if (!local_now(local, nanoseconds))
+    if (!local_now(local))
         return false;
-    // In 64 bits: tm_year may lie within 1900 of INT_MAX.
-    const int64_t year = (local.tm_year + kTmYearBase) % kYearsKept;
-    date = CalendarDate{static_cast<int32_t>(year), local.tm_mon + 1, local.tm_mday};
+    date = CalendarDate{year_of(local.tm_year), local.tm_mon + 1, local.tm_mday};
     return true;
 }
 
 bool os_local_time(ClockTime& time) {
     struct tm local {};
-    long nanoseconds;
-    if (!local_now(local, nanoseconds))
+    long nanoseconds = 0;
+    if (!local_now(local, &nanoseconds))
         return false;
     time = ClockTime{local.tm_hour, local.tm_min, local.tm_sec,
                      static_cast<int32_t>(nanoseconds / kNanosecondsPerHundredth)};

@@ -1,10 +1,18 @@
-// Preloaded into omer by the end-to-end tests, to bring about faults that
-// a real system gives only now and then.
+// Preloaded into omer by the end-to-end tests, to bring about faults and
+// clocks that a real system gives only now and then.
 //
 // OMER_TEST_WRITES=short: each write to standard output takes one byte.
 // OMER_TEST_WRITES=interrupted: every other one fails with EINTR.
+// OMER_TEST_WRITES=zero: each one writes nothing and gives no error.
 // OMER_TEST_CLOCK=second_fails: the second turn of the clock into a local
 // time fails, as for a clock set past what a struct tm holds.
+// OMER_TEST_CLOCK=fails_silently: every turn fails and leaves errno alone.
+// OMER_TEST_NOW=SECONDS: the clock reads that many seconds from the epoch,
+// which may be far past 2038 or before year 0, where libfaketime cannot go.
+//
+// Built with a 64-bit time_t, as omer is: on a 32-bit target the C
+// library's headers then name its 64-bit calls, which are the ones that
+// these replace.
 #include <dlfcn.h>
 #include <errno.h>
 #include <stdlib.h>
@@ -20,6 +28,20 @@ bool mode_is(const char* variable, const char* mode) {
     return value != nullptr && strcmp(value, mode) == 0;
 }
 
+// The C library's own call behind a name that these replace.
+template <typename Call>
+Call next(const char* name) {
+    return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
+}
+
+#if defined(__TIMESIZE) && __TIMESIZE == 32
+constexpr const char* kClockGettime = "__clock_gettime64";
+constexpr const char* kLocaltimeR = "__localtime64_r";
+#else
+constexpr const char* kClockGettime = "clock_gettime";
+constexpr const char* kLocaltimeR = "localtime_r";
+#endif
+
 }  // namespace
 
 extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
@@ -31,17 +53,32 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
             errno = EINTR;
             return -1;
         }
+        if (mode_is("OMER_TEST_WRITES", "zero"))
+            return 0;
     }
     return syscall(SYS_write, fd, bytes, count);
 }
 
+extern "C" int clock_gettime(clockid_t clock, struct timespec* now) {
+    const char* seconds = getenv("OMER_TEST_NOW");
+    if (clock == CLOCK_REALTIME && seconds != nullptr) {
+        now->tv_sec = static_cast<time_t>(strtoll(seconds, nullptr, 10));
+        now->tv_nsec = 0;
+        return 0;
+    }
+    static const auto real = next<int (*)(clockid_t, struct timespec*)>(kClockGettime);
+    return real(clock, now);
+}
+
 extern "C" struct tm* localtime_r(const time_t* clock, struct tm* local) {
-    using Localtime = struct tm* (*)(const time_t*, struct tm*);
     static unsigned calls;
-    if (mode_is("OMER_TEST_CLOCK", "second_fails") && ++calls == 2) {
+    ++calls;
+    if (mode_is("OMER_TEST_CLOCK", "fails_silently"))
+        return nullptr;
+    if (mode_is("OMER_TEST_CLOCK", "second_fails") && calls == 2) {
         errno = EOVERFLOW;
         return nullptr;
     }
-    static const auto real = reinterpret_cast<Localtime>(dlsym(RTLD_NEXT, "localtime_r"));
+    static const auto real = next<struct tm* (*)(const time_t*, struct tm*)>(kLocaltimeR);
     return real(clock, local);
 }

@@ -30,6 +30,21 @@ INSTANTIATE_TEST_SUITE_P(Dates, OmerDay,
                                          DayCase{6, 1, 68},  // June is not
                                          DayCase{1, 1, -87}, DayCase{12, 31, 284}));
 
+// 27 March to 14 May, every date once: the count itself, 1 to 49 in order.
+TEST(OmerDay, CountsTheSeasonOneToFortyNine) {
+    const DayCase first{3, 27, 1}, last{5, 14, 49};
+    constexpr int32_t kDaysIn[] = {0, 0, 0, 31, 30, 31};
+    int32_t expected = first.omer;
+    for (int32_t month = first.month, day = first.day; month < last.month || day <= last.day; ++expected) {
+        EXPECT_EQ(omer_day(month, day), expected) << DayCase{month, day, expected};
+        if (++day > kDaysIn[month]) {
+            ++month;
+            day = 1;
+        }
+    }
+    EXPECT_EQ(expected - 1, last.omer) << "days in the season";
+}
+
 TEST(OmerDay, StaysWithinItsRangeAllYear) {
     int32_t lowest = omer_day(1, 1), highest = lowest;
     for (int32_t month = 1; month <= 12; ++month)
@@ -73,11 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{{2000, 9, 9}, "09-09-2000: Count Omer day 169 at night"},
                     LineCase{{2100, 4, 10}, "04-10-2100: Count Omer day 15 at night"},
                     LineCase{{999, 1, 2}, "01-02-0999: Count Omer day-86 at night"},
-                    LineCase{{12026, 4, 10}, "04-10-2026: Count Omer day 15 at night"}),
+                    LineCase{{12026, 4, 10}, "04-10-2026: Count Omer day 15 at night"},
+                    LineCase{{4294967295u, 4, 10}, "04-10-7295: Count Omer day 15 at night"}),
     [](const testing::TestParamInfo<LineCase>& info) {
         const CalendarDate& d = info.param.date;
         char name[32];
-        std::snprintf(name, sizeof name, "on%04d%02d%02d", d.year, d.month, d.day);
+        std::snprintf(name, sizeof name, "on%04u%02d%02d", d.year, d.month, d.day);
         return std::string(name);
     });
 
