@@ -148,39 +148,53 @@ INSTANTIATE_TEST_SUITE_P(Dates, Dos, testing::ValuesIn(kDateCases));
 class DosWriteError : public testing::TestWithParam<WriteFailureCase> {};
 
 // FAILRUN.COM puts OMER.COM's standard output on a file open for reading
-// only, or closes it, and its standard error on ERR.TXT.
+// only, closes it, or answers its writes as a full disk does (DOSBox's
+// own disks never write short), and its standard error on ERR.TXT.
 TEST_P(DosWriteError, IsReportedWithErrorlevelOne) {
-    const char* mode = GetParam().stdout_to == Output::ReadOnly ? " R" : " C";
+    const Output to = GetParam().stdout_to;
+    const char* mode = to == Output::ReadOnly ? " R" : to == Output::Closed ? " C" : " S";
     DosSession dos(kTenthOfApril, batch_step("FAIL", std::string("FAILRUN.COM") + mode));
     EXPECT_EQ(dos.file("ERR.TXT"), GetParam().message);
     EXPECT_EQ(dos.errorlevel("FAIL"), "1");
+    EXPECT_EQ(dos.file("FAIL.TXT"), "") << "nothing more after the failed write";
     EXPECT_EQ(dos.file("RO.TXT"), "opened for reading only\r\n");
 }
 
-// DOSBox has no full disk to offer, so a short write is not reached here.
 INSTANTIATE_TEST_SUITE_P(
     Outputs, DosWriteError,
     testing::Values(WriteFailureCase{Output::ReadOnly, "omer: write error: Access denied\r\n"},
-                    WriteFailureCase{Output::Closed, "omer: write error: Invalid handle\r\n"}),
+                    WriteFailureCase{Output::Closed, "omer: write error: Invalid handle\r\n"},
+                    WriteFailureCase{Output::DevFull, "omer: write error: Insufficient disk space\r\n"}),
     testing::PrintToStringParamName());
 
 TEST(DosImage, FitsInTwoKilobytes) {
     EXPECT_LE(std::filesystem::file_size(OMER_COM), 2048u);
 }
 
-TEST(DosImage, HasNoCoprocessorInstruction) {
+// Lines read "address:<TAB>bytes<TAB>mnemonic operands".  Every x87
+// mnemonic starts with f, and wait is the coprocessor's too.  The others
+// came after the 386: with the 486 (bswap, cmpxchg, xadd, invd, wbinvd,
+// invlpg), the Pentium (cpuid, rdtsc, rdmsr, wrmsr, rsm), the Pentium Pro
+// (cmov, rdpmc, ud2, the long nop, sysenter) and later; mm and xmm
+// registers belong to MMX and SSE.
+TEST(DosImage, HasOnlyInstructionsOfA386WithoutCoprocessor) {
     Command disassemble;
     disassemble.argv = {OBJDUMP, "-d", "-m", "i8086", OMER_ELF};
     Outcome ran = run(disassemble);
     ASSERT_EQ(ran.status, 0) << ran.err;
     ASSERT_NE(ran.out.find("int    $0x21"), std::string::npos) << "not the DOS image?";
 
-    // Lines read "address:<TAB>bytes<TAB>mnemonic operands"; every x87
-    // mnemonic starts with f, and wait is the coprocessor's too.
     const std::regex x87(R"(^\s*[0-9a-f]+:\t[^\t]*\t(f[a-z0-9]*|wait)\b)");
+    const std::regex after_386(
+        R"(^\s*[0-9a-f]+:\t[^\t]*\t(bswap|cmpxchg|xadd|invd|wbinvd|invlpg|cpuid|rdtsc|rdmsr|wrmsr|rsm|cmov|rdpmc|)"
+        R"(ud2|nop[wl]|sysenter|sysexit|syscall|sysret|popcnt|lzcnt|tzcnt|movbe|crc32|andn|bextr|bls|bzhi|pdep|)"
+        R"(pext|rorx|sarx|shlx|shrx|adcx|adox|prefetch|[lms]fence|clflush|endbr|rdrand|rdseed|xgetbv|xsave|xrstor)"
+        R"(|[^\t]*%x?mm))");
     std::istringstream lines(ran.out);
-    for (std::string line; std::getline(lines, line);)
-        EXPECT_FALSE(std::regex_search(line, x87)) << line;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_FALSE(std::regex_search(line, x87)) << "coprocessor: " << line;
+        EXPECT_FALSE(std::regex_search(line, after_386)) << "not on a 386: " << line;
+    }
 }
 
 }  // namespace

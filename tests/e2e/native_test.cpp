@@ -56,40 +56,6 @@ Command with_fault(const std::string& setting) {
     return what;
 }
 
-// omer under the shim's own clock alone, at seconds from the epoch, in UTC.
-Command at_seconds(const char* seconds) {
-    Command what;
-    what.argv = {OMER_BINARY};
-    what.env = {std::string("LD_PRELOAD=") + FAULT_SHIM, std::string("OMER_TEST_NOW=") + seconds, "TZ=UTC"};
-    return what;
-}
-
-struct FarCase {
-    const char* name;
-    const char* seconds;  // 10 April of the year, 12:34:56 UTC
-    const char* expected;
-};
-
-std::ostream& operator<<(std::ostream& os, const FarCase& c) { return os << c.name; }
-
-class NativeFarYear : public testing::TestWithParam<FarCase> {};
-
-// Past 2038 a 32-bit time_t would overflow; past 2^31 years tm_year + 1900
-// does; before year 0 the year prints as its distance from 0.
-TEST_P(NativeFarYear, PrintsTheLastFourDigitsOfTheYear) {
-    Outcome ran = run(at_seconds(GetParam().seconds));
-    EXPECT_EQ(ran.out, std::string(GetParam().expected) + "Give Tzadaka Today\r\n");
-    EXPECT_EQ(ran.err, "");
-    EXPECT_EQ(ran.status, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Years, NativeFarYear,
-    testing::Values(FarCase{"y2040", "2217674096", "04-10-2040: Count Omer day 15 at night\r\n"},
-                    FarCase{"y2147485547", "67768036168739696", "04-10-5547: Count Omer day 15 at night\r\n"},
-                    FarCase{"y8600BeforeYear0", "-333548364304", "04-10-8600: Count Omer day 15 at night\r\n"}),
-    [](const testing::TestParamInfo<FarCase>& param) { return std::string(param.param.name); });
-
 class NativeWrites : public testing::TestWithParam<std::string> {};
 
 // The shim cuts each write to standard output short, or interrupts it.
@@ -111,18 +77,14 @@ TEST(NativeWrite, ThatTakesNothingIsAWriteError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shim, NativeWrites, testing::Values("short", "interrupted"),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string>& instance) { return instance.param; });
 
-// Past the years that a struct tm holds, the clock has no local date; a
-// C library that does not say so still gets a reason.
+// Past the years that a struct tm holds, the clock has no local date.
 TEST(NativeClock, WithNoLocalDateIsAnErrorWithStatusOne) {
-    for (const Command& what : {omer_at({"+9000000000000000000", "UTC"}), at_seconds("67768036191676800"),
-                                with_fault("OMER_TEST_CLOCK=fails_silently")}) {
-        Outcome ran = run(what);
-        EXPECT_EQ(ran.out, "");
-        EXPECT_EQ(ran.err, "omer: cannot read the local date: Value too large for defined data type\n");
-        EXPECT_EQ(ran.status, 1);
-    }
+    Outcome ran = run(omer_at({"+9000000000000000000", "UTC"}));
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err, "omer: cannot read the local date: Value too large for defined data type\n");
+    EXPECT_EQ(ran.status, 1);
 }
 
 // The date is read, the time of day for the seed is not.

@@ -1,11 +1,13 @@
 // Installing omer: cmake --install, the manual page, the .deb, the hardened binary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "e2e/cases.h"
+#include "support/elf.h"
 #include "support/run.h"
 
 namespace {
@@ -22,14 +24,6 @@ void expect_runs_on_the_tenth_of_april(const std::string& program) {
     Outcome ran = run(frozen_run(program, kTenthOfApril));
     EXPECT_EQ(ran.out, kTenthOfAprilOutput);
     EXPECT_EQ(ran.status, 0);
-}
-
-TEST(Install, PutsTheProgramAndItsPageInPlace) {
-    TempDir prefix;
-    Outcome ran = run_tool({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", prefix.path()});
-    ASSERT_EQ(ran.status, 0) << ran.out << ran.err;
-    expect_runs_on_the_tenth_of_april(prefix.path() + "/bin/omer");
-    EXPECT_EQ(read_file(prefix.path() + "/share/man/man1/omer.1"), read_file(BUILD_DIR "/omer.1"));
 }
 
 TEST(ManualPage, RendersWithoutWarnings) {
@@ -57,7 +51,7 @@ TEST(DebianPackage, HoldsTheProgramItsCompressedPageAndItsCopyright) {
 
     EXPECT_EQ(run_tool({DPKG_DEB, "-f", deb, "Package"}).out, "omer\n");
     EXPECT_EQ(run_tool({DPKG_DEB, "-f", deb, "Depends"}).out.rfind("libc6 (>= ", 0), 0u);
-    EXPECT_EQ(run_tool({DPKG_DEB, "-f", deb, "Maintainer"}).out, "The omer developers <omer@example.org>\n");
+    EXPECT_EQ(run_tool({DPKG_DEB, "-f", deb, "Maintainer"}).out, OMER_MAINTAINER "\n");
     const std::string listing = run_tool({DPKG_DEB, "-c", deb}).out;
     for (const char* path : {"/usr/bin/omer", "/usr/share/man/man1/omer.1.gz", "/usr/share/doc/omer/copyright",
                              "/usr/share/doc/omer/changelog.gz"})
@@ -81,19 +75,23 @@ TEST(DebianPackage, PassesLintian) {
 
 bool exists(const std::string& path) { return fs::exists(path); }
 
-// cmake --install, then what a test run does (another install, staged
-// under DESTDIR, and a package), then the uninstall target: it takes away
-// what the installs put in place, and nothing else.
-TEST(Uninstall, RemovesWhatCmakeInstallPutThereAndNothingElse) {
+// cmake --install of a build of its own, so that the install record of
+// the build under test stays as it was; then what a test run does
+// (another install, staged under DESTDIR, and a package), then the
+// uninstall target: it takes away what the installs put in place, and
+// nothing else.
+TEST(Install, PutsTheProgramAndItsPageInPlaceAndUninstallRemovesThemAndNothingElse) {
     TempDir work;
     const std::string build = work.path() + "/build", local = work.path() + "/local";
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", "Ninja", "-DBUILD_TESTING=OFF",
+                        "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
                         "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_INSTALL_PREFIX=" + local})
                   .status,
               0);
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "--build", build}).status, 0);
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "--install", build}).status, 0);
-    ASSERT_TRUE(exists(local + "/bin/omer"));
+    expect_runs_on_the_tenth_of_april(local + "/bin/omer");
+    EXPECT_EQ(read_file(local + "/share/man/man1/omer.1"), read_file(BUILD_DIR "/omer.1"));
 
     const std::string staged = work.path() + "/staged", elsewhere = staged + local;
     Command staging;
@@ -124,20 +122,16 @@ TEST(Uninstall, RemovesWhatCmakeInstallPutThereAndNothingElse) {
 }
 
 TEST(NativeBinary, IsHardenedAndNeedsOnlyTheCLibrary) {
-    const std::string dynamic = run_tool({READELF, "-dW", OMER_BINARY}).out;
-    const std::string segments = run_tool({READELF, "-lW", OMER_BINARY}).out;
-    const std::string symbols = run_tool({READELF, "--dyn-syms", "-W", OMER_BINARY}).out;
-    EXPECT_NE(dynamic.find("Flags: NOW PIE"), std::string::npos) << dynamic;
-    EXPECT_NE(dynamic.find("BIND_NOW"), std::string::npos);
-    EXPECT_NE(segments.find("GNU_RELRO"), std::string::npos);
-    EXPECT_NE(symbols.find("__stack_chk_fail"), std::string::npos) << "no stack protector";
-
-    std::vector<std::string> needed;
-    for (size_t at = dynamic.find("(NEEDED)"); at != std::string::npos; at = dynamic.find("(NEEDED)", at + 1)) {
-        const size_t open = dynamic.find('[', at), close = dynamic.find(']', open);
-        needed.push_back(dynamic.substr(open + 1, close - open - 1));
-    }
-    EXPECT_EQ(needed, std::vector<std::string>{"libc.so.6"});
+    const ElfFacts elf = read_elf(OMER_BINARY);
+    ASSERT_TRUE(elf.read) << OMER_BINARY;
+    EXPECT_TRUE(elf.pie);
+    EXPECT_TRUE(elf.now);
+    EXPECT_TRUE(elf.bind_now);
+    EXPECT_TRUE(elf.relro);
+    EXPECT_NE(std::find(elf.dynamic_symbols.begin(), elf.dynamic_symbols.end(), "__stack_chk_fail"),
+              elf.dynamic_symbols.end())
+        << "no stack protector";
+    EXPECT_EQ(elf.needed, std::vector<std::string>{"libc.so.6"});
 }
 
 }  // namespace

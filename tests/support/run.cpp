@@ -74,10 +74,11 @@ int drain_until_exit(pid_t child, int out_fd, int err_fd, int time_limit_seconds
 
 int status_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
-// A bare environment, but for the sanitizers' settings of a sanitizer build.
+// A bare environment, but for the sanitizers' settings of a sanitizer
+// build and the folder for temporary files.
 std::vector<std::string> environment(const std::vector<std::string>& extra) {
     std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin"};
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TMPDIR"})
         if (const char* value = std::getenv(name))
             env.push_back(std::string(name) + "=" + value);
     env.insert(env.end(), extra.begin(), extra.end());

@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TimeCase{{23, 59, 59, 81}, "Quibblefrost for Governor of New York"},
                     TimeCase{{0, 0, 0, 49}, "<this space for rent>"},
                     TimeCase{{23, 59, 59, 99}, "We want Moshiach Now"}),
-    [](const testing::TestParamInfo<TimeCase>& info) {
-        const ClockTime& t = info.param.time;
+    [](const testing::TestParamInfo<TimeCase>& instance) {
+        const ClockTime& t = instance.param.time;
         char name[16];
         std::snprintf(name, sizeof name, "at%02d%02d%02d%02d", t.hours, t.minutes, t.seconds, t.hundredths);
         return std::string(name);

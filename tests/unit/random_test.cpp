@@ -81,7 +81,10 @@ TEST(Random, TenOClockHasTheDoubleBytesOfThirtySixThousand) {
 }
 
 uint32_t high_word_of_float_division(uint32_t hundredths) {
-    const double widened = static_cast<double>(static_cast<float>(hundredths) / 100.0f);
+    // Stored, so that a unit that divides in a wider format (the x87)
+    // rounds the quotient to single as the rule does.
+    volatile float quotient = static_cast<float>(hundredths) / 100.0f;
+    const double widened = quotient;
     uint64_t bits;
     std::memcpy(&bits, &widened, sizeof bits);
     return static_cast<uint32_t>(bits >> 32);

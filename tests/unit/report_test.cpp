@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{{999, 1, 2}, "01-02-0999: Count Omer day-86 at night"},
                     LineCase{{12026, 4, 10}, "04-10-2026: Count Omer day 15 at night"},
                     LineCase{{4294967295u, 4, 10}, "04-10-7295: Count Omer day 15 at night"}),
-    [](const testing::TestParamInfo<LineCase>& info) {
-        const CalendarDate& d = info.param.date;
+    [](const testing::TestParamInfo<LineCase>& instance) {
+        const CalendarDate& d = instance.param.date;
         char name[32];
         std::snprintf(name, sizeof name, "on%04u%02d%02d", d.year, d.month, d.day);
         return std::string(name);

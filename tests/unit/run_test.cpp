@@ -92,6 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "omer: cannot read the local time: the reason\n", 1, 1},
         FailureCase{"FirstWriteFails", {true, true, 1}, "", "omer: write error: the reason\n", 1, 0},
         FailureCase{"SecondWriteFails", {true, true, 2}, kReportLine, "omer: write error: the reason\n", 2, 1}),
-    [](const testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+    [](const testing::TestParamInfo<FailureCase>& instance) { return std::string(instance.param.name); });
 
 }  // namespace

@@ -1,6 +1,8 @@
-// FAILRUN.COM R|C: runs OMER.COM with its standard output on a file open
-// for reading only (R) or closed (C), and its standard error on ERR.TXT,
-// then ends with OMER.COM's errorlevel as its own.
+// FAILRUN.COM R|C|S: runs OMER.COM with its standard output on a file
+// open for reading only (R), closed (C), or where it is, with every write
+// to it answered as a full disk answers (S): the carry clear and one byte
+// fewer written than asked, none in fact.  Its standard error goes to
+// ERR.TXT.  Then it ends with OMER.COM's errorlevel as its own.
     .code16
     .text
     .globl start
@@ -18,6 +20,8 @@ start:
 
     cmpb $'C', 0x82             // the first letter of the command tail
     je close_stdout
+    cmpb $'S', 0x82
+    je hook_writes
     movw $0x3d00, %ax           // open RO.TXT for reading only
     movw $read_only_name, %dx
     int $0x21
@@ -27,6 +31,15 @@ start:
 close_stdout:
     movb $0x3e, %ah
     movw $1, %bx
+    int $0x21
+    jmp run_omer
+hook_writes:
+    movw $0x3521, %ax           // the INT 21h vector, into ES:BX
+    int $0x21
+    movw %bx, old_int21
+    movw %es, old_int21 + 2
+    movw $0x2521, %ax           // and ours in its place
+    movw $short_writes, %dx
     int $0x21
 
 run_omer:
@@ -47,8 +60,33 @@ run_omer:
     sti
     movb $0x4d, %ah             // OMER.COM's errorlevel, in AL
     int $0x21
-    movb $0x4c, %ah             // becomes ours
+    movb %al, errorlevel
+    cmpb $'S', 0x82             // give DOS its own INT 21h back
+    jne end
+    movw $0x2521, %ax
+    ldsw old_int21, %dx
     int $0x21
+    movw %cs, %ax
+    movw %ax, %ds
+end:
+    movb errorlevel, %al        // OMER.COM's errorlevel becomes ours
+    movb $0x4c, %ah
+    int $0x21
+
+// INT 21h while OMER.COM runs: a write to handle 1 writes nothing and
+// says it wrote CX - 1 bytes; every other call goes on to DOS.
+short_writes:
+    cmpb $0x40, %ah
+    jne to_dos
+    cmpw $1, %bx
+    jne to_dos
+    movw %cx, %ax
+    decw %ax
+    sti
+    clc
+    lret $2                     // with these flags, not the caller's
+to_dos:
+    ljmpw *%cs:old_int21
 
 // Makes handle CX refer to what handle AX does, then closes AX.
 move_handle:
@@ -78,6 +116,10 @@ fcb:
     .space 25
 saved_sp:
     .word 0
+old_int21:
+    .word 0, 0
+errorlevel:
+    .byte 0
 err_name:
     .asciz "ERR.TXT"
 read_only_name:

@@ -1,0 +1,21 @@
+// What the dynamic loader sees of an ELF program, read from the file
+// itself, so that no one toolchain's readelf and its wording are needed.
+#ifndef OMER_TESTS_ELF_H
+#define OMER_TESTS_ELF_H
+
+#include <string>
+#include <vector>
+
+struct ElfFacts {
+    bool read = false;      // a 32- or 64-bit ELF file of this machine's byte order
+    bool relro = false;     // a PT_GNU_RELRO segment
+    bool bind_now = false;  // DF_BIND_NOW in DT_FLAGS
+    bool now = false;       // DF_1_NOW in DT_FLAGS_1
+    bool pie = false;       // DF_1_PIE in DT_FLAGS_1
+    std::vector<std::string> needed;           // DT_NEEDED, in order
+    std::vector<std::string> dynamic_symbols;  // names in .dynsym
+};
+
+ElfFacts read_elf(const std::string& path);
+
+#endif
