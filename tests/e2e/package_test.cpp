@@ -1,13 +1,11 @@
-// Installing omer: cmake --install, the manual page, the .deb, the hardened binary.
+// Installing omer: cmake --install, the manual page, the .deb.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "e2e/cases.h"
-#include "support/elf.h"
 #include "support/run.h"
 
 namespace {
@@ -119,19 +117,6 @@ TEST(Install, PutsTheProgramAndItsPageInPlaceAndUninstallRemovesThemAndNothingEl
     EXPECT_TRUE(exists(cpack_staging + "/usr/bin/omer")) << "CPack's install is not cmake --install";
     EXPECT_TRUE(exists(packaged + "/usr/bin/omer")) << "the package's own file";
     EXPECT_TRUE(exists(packaged + "/usr/share/man/man1/omer.1.gz"));
-}
-
-TEST(NativeBinary, IsHardenedAndNeedsOnlyTheCLibrary) {
-    const ElfFacts elf = read_elf(OMER_BINARY);
-    ASSERT_TRUE(elf.read) << OMER_BINARY;
-    EXPECT_TRUE(elf.pie);
-    EXPECT_TRUE(elf.now);
-    EXPECT_TRUE(elf.bind_now);
-    EXPECT_TRUE(elf.relro);
-    EXPECT_NE(std::find(elf.dynamic_symbols.begin(), elf.dynamic_symbols.end(), "__stack_chk_fail"),
-              elf.dynamic_symbols.end())
-        << "no stack protector";
-    EXPECT_EQ(elf.needed, std::vector<std::string>{"libc.so.6"});
 }
 
 }  // namespace

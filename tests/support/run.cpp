@@ -81,7 +81,11 @@ std::vector<std::string> environment(const std::vector<std::string>& extra) {
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TMPDIR"})
         if (const char* value = std::getenv(name))
             env.push_back(std::string(name) + "=" + value);
-    env.insert(env.end(), extra.begin(), extra.end());
+    for (const std::string& setting : extra) {
+        const std::string name = setting.substr(0, setting.find('=') + 1);
+        std::erase_if(env, [&](const std::string& set) { return set.rfind(name, 0) == 0; });
+        env.push_back(setting);
+    }
     return env;
 }
 

@@ -34,7 +34,7 @@ inline std::ostream& operator<<(std::ostream& os, Input input) {
 
 struct Command {
     std::vector<std::string> argv;
-    std::vector<std::string> env;  // NAME=value, on top of a bare PATH
+    std::vector<std::string> env;  // NAME=value, on top of a bare PATH, which a PATH here replaces
     Output stdout_to = Output::Captured;
     Input stdin_from = Input::DevNull;
     int time_limit_seconds = 60;  // then the program is killed
