@@ -35,7 +35,7 @@ bool write_all(DWORD which, const char* bytes, size_t count) {
     return true;
 }
 
-bool is_trailing(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '.'; }
+bool is_trailing(wchar_t c) { return c == L'\r' || c == L'\n' || c == L' ' || c == L'.'; }
 
 // "error 1234" into text, which holds at least 17 chars.
 const char* error_number(DWORD code, char* text, size_t size) {
@@ -79,17 +79,29 @@ bool os_write_stderr(const char* bytes, size_t count) {
     return write_all(STD_ERROR_HANDLE, bytes, count);
 }
 
+// A console shows text in its own code page, the OEM one, while the
+// system's messages come in the ANSI code page unless asked otherwise.
+UINT reason_code_page() {
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? GetConsoleOutputCP() : CP_ACP;
+}
+
 // The system's message on one line, without its full stop, to sit inside
-// a line of ours; the error's number where the system has no message.
+// a line of ours, in the code page that standard error is read in; the
+// error's number where the system has no message.
 const char* os_last_error() {
-    static char reason[128];
-    DWORD length = FormatMessageA(
+    static wchar_t message[128];
+    static char reason[256];
+    DWORD length = FormatMessageW(
         FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr,
-        last_write_error, 0, reason, sizeof reason, nullptr);
-    while (length > 0 && is_trailing(reason[length - 1]))
+        last_write_error, 0, message, sizeof message / sizeof message[0], nullptr);
+    while (length > 0 && is_trailing(message[length - 1]))
         --length;
-    if (length == 0)
+    const int bytes = length == 0 ? 0
+                                  : WideCharToMultiByte(reason_code_page(), 0, message, static_cast<int>(length),
+                                                        reason, sizeof reason - 1, nullptr, nullptr);
+    if (bytes <= 0)
         return error_number(last_write_error, reason, sizeof reason);
-    reason[length] = '\0';
+    reason[bytes] = '\0';
     return reason;
 }

@@ -73,6 +73,26 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteFailureCase{Output::Closed, "omer: write error: Invalid handle\r\n"}),
     testing::PrintToStringParamName());
 
+// Where standard error is a console, the reason is written in the
+// console's own code page: on a German Wine, the a-umlaut of "Datentr\xE4ger
+// voll" reaches the terminal as itself, not as the o-tilde that its byte in
+// the ANSI code page stands for in the OEM one.  The German locale is made
+// for the test, from the C library's sources.
+TEST(WindowsWriteError, OnAConsoleIsInTheConsolesCodePage) {
+    TempDir locales;
+    Command define;
+    define.argv = {LOCALEDEF, "-i", "de_DE", "-f", "UTF-8", locales.path() + "/de_DE.UTF-8"};
+    Outcome defined = run(define);
+    ASSERT_LE(defined.status, 1) << defined.out << defined.err;  // 1: made, with warnings
+
+    Command what = omer_exe({"LANG=de_DE.UTF-8", "LOCPATH=" + locales.path()});
+    what.stdout_to = Output::DevFull;
+    what.stderr_on_terminal = true;
+    Outcome ran = run(what);
+    EXPECT_NE(ran.err.find("omer: write error: Datentr\xC3\xA4ger voll"), std::string::npos) << ran.err;
+    EXPECT_EQ(ran.status, 1);
+}
+
 TEST(WindowsImage, ImportsOnlyWindowsOwnDlls) {
     Command dump;
     dump.argv = {MINGW_OBJDUMP, "-p", OMER_EXE};

@@ -56,7 +56,7 @@ int drain_until_exit(pid_t child, int out_fd, int err_fd, int time_limit_seconds
             ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
             if (got > 0) {
                 sinks[i]->append(buffer, static_cast<size_t>(got));
-            } else {
+            } else {  // the end, or EIO where a terminal's last user has gone
                 close(fds[i].fd);
                 fds[i].fd = -1;
             }
@@ -97,8 +97,18 @@ Outcome run(const Command& what) {
         std::abort();
     if (what.stdin_from == Input::SilentPipe && pipe(in_pipe) != 0)
         std::abort();
-    if (pipe(err_pipe) != 0)
+    std::string terminal;
+    if (what.stderr_on_terminal) {
+        err_pipe[0] = posix_openpt(O_RDWR | O_NOCTTY);
+        if (err_pipe[0] < 0 || grantpt(err_pipe[0]) != 0 || unlockpt(err_pipe[0]) != 0)
+            std::abort();
+        terminal = ptsname(err_pipe[0]);
+        err_pipe[1] = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+        if (err_pipe[1] < 0)
+            std::abort();
+    } else if (pipe(err_pipe) != 0) {
         std::abort();
+    }
 
     std::vector<std::string> argv = what.argv;
     std::vector<std::string> env = environment(what.env);

@@ -37,6 +37,7 @@ struct Command {
     std::vector<std::string> env;  // NAME=value, on top of a bare PATH, which a PATH here replaces
     Output stdout_to = Output::Captured;
     Input stdin_from = Input::DevNull;
+    bool stderr_on_terminal = false;  // a pseudo-terminal, read back as err
     int time_limit_seconds = 60;  // then the program is killed
 };
 
