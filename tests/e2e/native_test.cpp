@@ -1,6 +1,7 @@
 // The built program under a clock frozen by libfaketime.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "e2e/cases.h"
@@ -114,5 +115,21 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteFailureCase{Output::Closed, "omer: write error: Bad file descriptor\n"},
                     WriteFailureCase{Output::ReadOnly, "omer: write error: Bad file descriptor\n"}),
     testing::PrintToStringParamName());
+
+// A reader that has gone ends omer by SIGPIPE, as it ends other tools;
+// where SIGPIPE is ignored, the write fails and says so.
+TEST(NativeWriteError, ToAPipeWithNoReaderEndsOnSigpipeOrSaysBrokenPipe) {
+    Command what;
+    what.argv = {OMER_BINARY};
+    what.stdout_to = Output::NoReader;
+    Outcome ended = run(what);
+    EXPECT_EQ(ended.status, 128 + SIGPIPE);
+    EXPECT_EQ(ended.err, "");
+
+    what.sigpipe_ignored = true;
+    Outcome ran = run(what);
+    EXPECT_EQ(ran.err, "omer: write error: Broken pipe\n");
+    EXPECT_EQ(ran.status, 1);
+}
 
 }  // namespace

@@ -93,8 +93,12 @@ std::vector<std::string> environment(const std::vector<std::string>& extra) {
 
 Outcome run(const Command& what) {
     int out_pipe[2] = {-1, -1}, err_pipe[2], in_pipe[2] = {-1, -1};
-    if (what.stdout_to == Output::Captured && pipe(out_pipe) != 0)
+    if ((what.stdout_to == Output::Captured || what.stdout_to == Output::NoReader) && pipe(out_pipe) != 0)
         std::abort();
+    if (what.stdout_to == Output::NoReader) {
+        close(out_pipe[0]);  // before the child could have it
+        out_pipe[0] = -1;
+    }
     if (what.stdin_from == Input::SilentPipe && pipe(in_pipe) != 0)
         std::abort();
     std::string terminal;
@@ -121,8 +125,10 @@ Outcome run(const Command& what) {
         case Input::Closed: close(STDIN_FILENO); break;
         case Input::SilentPipe: dup2(in_pipe[0], STDIN_FILENO); break;
         }
+        signal(SIGPIPE, what.sigpipe_ignored ? SIG_IGN : SIG_DFL);
         switch (what.stdout_to) {
-        case Output::Captured: dup2(out_pipe[1], STDOUT_FILENO); break;
+        case Output::Captured:
+        case Output::NoReader: dup2(out_pipe[1], STDOUT_FILENO); break;
         case Output::DevFull: dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO); break;
         case Output::Closed: close(STDOUT_FILENO); break;
         case Output::ReadOnly: dup2(open("/dev/null", O_RDONLY), STDOUT_FILENO); break;

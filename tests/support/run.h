@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// Standard output: a pipe read back, /dev/full, closed, or open for reading only.
-enum class Output { Captured, DevFull, Closed, ReadOnly };
+// Standard output: a pipe read back, /dev/full, closed, open for reading
+// only, or a pipe whose reader has gone.
+enum class Output { Captured, DevFull, Closed, ReadOnly, NoReader };
 
 inline std::ostream& operator<<(std::ostream& os, Output output) {
     switch (output) {
@@ -15,6 +16,7 @@ inline std::ostream& operator<<(std::ostream& os, Output output) {
     case Output::DevFull: return os << "dev_full";
     case Output::Closed: return os << "closed";
     case Output::ReadOnly: return os << "read_only";
+    case Output::NoReader: return os << "no_reader";
     }
     return os;
 }
@@ -38,6 +40,7 @@ struct Command {
     Output stdout_to = Output::Captured;
     Input stdin_from = Input::DevNull;
     bool stderr_on_terminal = false;  // a pseudo-terminal, read back as err
+    bool sigpipe_ignored = false;     // as a shell may leave it; otherwise SIGPIPE's default
     int time_limit_seconds = 60;  // then the program is killed
 };
 
