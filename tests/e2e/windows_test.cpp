@@ -10,9 +10,11 @@
 
 namespace {
 
+// Wine 10 aborts at start-up ("free(): invalid pointer") wherever TMPDIR
+// is set, so it has none; it keeps its temporary files in its prefix.
 std::vector<std::string> wine_env(std::vector<std::string> extra = {}) {
     extra.insert(extra.end(), {std::string("WINEPREFIX=") + WINE_PREFIX, std::string("HOME=") + WINE_PREFIX,
-                               "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="});
+                               "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=", "TMPDIR"});
     return extra;
 }
 

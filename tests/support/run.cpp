@@ -82,9 +82,11 @@ std::vector<std::string> environment(const std::vector<std::string>& extra) {
         if (const char* value = std::getenv(name))
             env.push_back(std::string(name) + "=" + value);
     for (const std::string& setting : extra) {
-        const std::string name = setting.substr(0, setting.find('=') + 1);
+        const size_t equals = setting.find('=');
+        const std::string name = setting.substr(0, equals) + "=";
         std::erase_if(env, [&](const std::string& set) { return set.rfind(name, 0) == 0; });
-        env.push_back(setting);
+        if (equals != std::string::npos)
+            env.push_back(setting);
     }
     return env;
 }

@@ -36,7 +36,7 @@ inline std::ostream& operator<<(std::ostream& os, Input input) {
 
 struct Command {
     std::vector<std::string> argv;
-    std::vector<std::string> env;  // NAME=value, on top of a bare PATH, which a PATH here replaces
+    std::vector<std::string> env;  // NAME=value on top of a bare PATH, which a PATH here replaces; NAME unsets
     Output stdout_to = Output::Captured;
     Input stdin_from = Input::DevNull;
     bool stderr_on_terminal = false;  // a pseudo-terminal, read back as err
