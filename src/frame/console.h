@@ -12,9 +12,9 @@ using ConsoleSink = bool (*)(const char* bytes, size_t count);
 // Longer than any line the program writes, system error text included.
 constexpr size_t kLineCapacity = 128;
 
-// The program's two lines end in CR LF on every system.
+// The program's two lines end in CR LF on every system; no line end is
+// longer.
 constexpr char kCrLf[] = "\r\n";
-// No line end is longer.
 constexpr size_t kLineEndCapacity = 2;
 
 struct Console {
@@ -46,8 +46,8 @@ void put_digits(Console& out, uint32_t value, int32_t width);
 // then one blank, so 21 is " 21 " and -87 is "-87 ".
 void put_number(Console& out, int32_t value);
 
-// Ends the line with the console's line end and writes it.  After the first failed write
-// the console writes nothing more, and failed stays set.
+// Ends the line with the console's line end and writes it.  After the
+// first failed write the console writes nothing more, and failed stays set.
 void end_line(Console& out);
 
 #endif
