@@ -18,8 +18,8 @@ Command at_seconds(const char* seconds) {
 
 struct FarCase {
     const char* name;
-    const char* seconds;  // 10 April of the year, 12:34:56 UTC
-    const char* expected;
+    const char* seconds;  // 10 April of the year, 12:34:56.00 UTC
+    const char* expected;  // the report line; the draw at that time picks slot 7
 };
 
 std::ostream& operator<<(std::ostream& os, const FarCase& c) { return os << c.name; }
