@@ -1,4 +1,4 @@
-// omer: print the day of the Omer to be counted tonight, and an exhortation.
+// omer: print the day of the Omer count that a fixed rule gives for tonight, and an exhortation.
 #include "frame/run.h"
 #include "platform/os.h"
 

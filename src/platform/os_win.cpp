@@ -52,6 +52,13 @@ const char* error_number(DWORD code, char* text, size_t size) {
     return end;
 }
 
+// A console shows text in its own code page, the OEM one, while the
+// system's messages come in the ANSI code page unless asked otherwise.
+UINT reason_code_page() {
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? GetConsoleOutputCP() : CP_ACP;
+}
+
 }  // namespace
 
 const char os_line_end[] = "\r\n";
@@ -77,13 +84,6 @@ bool os_write_stdout(const char* bytes, size_t count) {
 
 bool os_write_stderr(const char* bytes, size_t count) {
     return write_all(STD_ERROR_HANDLE, bytes, count);
-}
-
-// A console shows text in its own code page, the OEM one, while the
-// system's messages come in the ANSI code page unless asked otherwise.
-UINT reason_code_page() {
-    DWORD mode;
-    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? GetConsoleOutputCP() : CP_ACP;
 }
 
 // The system's message on one line, without its full stop, to sit inside
