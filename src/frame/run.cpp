@@ -33,7 +33,7 @@ int run(const System& system) {
     if (!system.local_time(time))
         return fail(system, "omer: cannot read the local time: ");
     write_exhortation_line(out, time);
-    if (out.failed)
+    if (out.failed || !system.close_stdout())
         return fail(system, kWriteError);
     return kExitSuccess;
 }

@@ -11,6 +11,7 @@ struct System {
     bool (*local_time)(ClockTime& time);
     ConsoleSink write_stdout;
     ConsoleSink write_stderr;
+    bool (*close_stdout)();
     const char* (*last_error)();
     const char* error_line_end;  // the two lines on standard output always end in CR LF
 };
@@ -18,9 +19,10 @@ struct System {
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 
-// Writes the two lines and returns kExitSuccess.  If the clock cannot be
-// read or standard output cannot be written, writes nothing more to it,
-// says why in one line on standard error and returns kExitFailure.
+// Writes the two lines, closes standard output and returns kExitSuccess.
+// If the clock cannot be read or standard output cannot be written or
+// closed, writes nothing more to it, says why in one line on standard
+// error and returns kExitFailure.
 int run(const System& system);
 
 #endif

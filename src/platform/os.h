@@ -32,6 +32,11 @@ bool os_local_time(ClockTime& time);
 bool os_write_stdout(const char* bytes, size_t count);
 bool os_write_stderr(const char* bytes, size_t count);
 
+// Closes standard output once the program's lines are out: some file
+// systems report the loss of a write they had taken only then.  False
+// where the system reports a failure.
+bool os_close_stdout();
+
 // Why the last failed call above failed, in the system's own words.
 const char* os_last_error();
 

@@ -28,6 +28,7 @@ namespace {
 constexpr uint16_t kGetDate = 0x2A00;
 constexpr uint16_t kGetTime = 0x2C00;
 constexpr uint16_t kWriteHandle = 0x4000;
+constexpr uint16_t kCloseHandle = 0x3E00;
 constexpr uint16_t kStdout = 1;
 constexpr uint16_t kStderr = 2;
 
@@ -37,9 +38,11 @@ constexpr uint16_t kShortWrite = 0xFFFF;  // not a DOS code: the disk is full
 
 uint16_t last_write_error;
 
-// Fewer bytes written than asked means the disk is full.
-[[gnu::noinline]] bool write_handle(uint16_t handle, const char* bytes, size_t count) {
-    uint16_t result = kWriteHandle;
+// Writes count bytes to handle, or closes it where bytes is null.  DOS
+// sets the carry flag where it fails, with its error code in AX; fewer
+// bytes written than asked means the disk is full.
+[[gnu::noinline]] bool handle_call(uint16_t handle, const char* bytes, size_t count) {
+    uint16_t result = bytes != nullptr ? kWriteHandle : kCloseHandle;
     bool failed;
     asm volatile("int $0x21"
                  : "+a"(result), "=@ccc"(failed)
@@ -72,9 +75,11 @@ bool os_local_time(ClockTime& time) {
     return true;
 }
 
-bool os_write_stdout(const char* bytes, size_t count) { return write_handle(kStdout, bytes, count); }
+bool os_write_stdout(const char* bytes, size_t count) { return handle_call(kStdout, bytes, count); }
 
-bool os_write_stderr(const char* bytes, size_t count) { return write_handle(kStderr, bytes, count); }
+bool os_write_stderr(const char* bytes, size_t count) { return handle_call(kStderr, bytes, count); }
+
+bool os_close_stdout() { return handle_call(kStdout, nullptr, 0); }
 
 // In the words of DOS's own messages.
 const char* os_last_error() {

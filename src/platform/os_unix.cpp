@@ -17,9 +17,9 @@ constexpr uint32_t kTmYearBase = 1900;
 int last_errno;
 bool zone_known;
 
-bool failed_with(int error) {
-    // localtime_r need not say why; a clock too far out is the usual cause.
-    last_errno = error != 0 ? error : EOVERFLOW;
+// error, or the reason to give where the system gave none.
+bool failed_with(int error, int fallback) {
+    last_errno = error != 0 ? error : fallback;
     return false;
 }
 
@@ -32,8 +32,9 @@ bool local_now(struct tm& local, long* nanoseconds = nullptr) {
     }
     struct timespec now {};
     errno = 0;
+    // localtime_r need not say why; a clock too far out is the usual cause.
     if (clock_gettime(CLOCK_REALTIME, &now) != 0 || localtime_r(&now.tv_sec, &local) == nullptr)
-        return failed_with(errno);
+        return failed_with(errno, EOVERFLOW);
     if (nanoseconds != nullptr)
         *nanoseconds = now.tv_nsec;
     return true;
@@ -51,8 +52,10 @@ bool write_all(int fd, const char* bytes, size_t count) {
         ssize_t written = write(fd, bytes, count);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)  // nothing written and no reason given: no progress to wait for
-            return failed_with(written < 0 ? errno : EIO);
+        // Nothing written and no reason given is no progress to wait for;
+        // more than was asked would run the count past the line.
+        if (written <= 0 || static_cast<size_t>(written) > count)
+            return failed_with(written < 0 ? errno : 0, EIO);
         bytes += written;
         count -= static_cast<size_t>(written);
     }
@@ -87,6 +90,11 @@ bool os_write_stdout(const char* bytes, size_t count) {
 
 bool os_write_stderr(const char* bytes, size_t count) {
     return write_all(STDERR_FILENO, bytes, count);
+}
+
+// Not tried again after EINTR: Linux has let the descriptor go either way.
+bool os_close_stdout() {
+    return close(STDOUT_FILENO) == 0 || failed_with(errno, EIO);
 }
 
 const char* os_last_error() {

@@ -86,6 +86,13 @@ bool os_write_stderr(const char* bytes, size_t count) {
     return write_all(STD_ERROR_HANDLE, bytes, count);
 }
 
+bool os_close_stdout() {
+    if (CloseHandle(GetStdHandle(STD_OUTPUT_HANDLE)))
+        return true;
+    last_write_error = GetLastError();
+    return false;
+}
+
 // The system's message on one line, without its full stop, to sit inside
 // a line of ours, in the code page that standard error is read in; the
 // error's number where the system has no message.

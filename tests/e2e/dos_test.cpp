@@ -145,27 +145,50 @@ TEST_P(Dos, PrintsTheReportLineAndTheExhortationOfTheTimeWithErrorlevelZero) {
 
 INSTANTIATE_TEST_SUITE_P(Dates, Dos, testing::ValuesIn(kDateCases));
 
-class DosWriteError : public testing::TestWithParam<WriteFailureCase> {};
+struct DosFailureCase {
+    const char* name;
+    const char* mode;  // FAILRUN.COM's
+    const char* message;
+    bool lines_out;  // both lines were written before the failure
+};
+
+std::ostream& operator<<(std::ostream& os, const DosFailureCase& c) { return os << c.name; }
+
+class DosWriteError : public testing::TestWithParam<DosFailureCase> {};
+
+bool is_exhortation_line(const std::string& line) {
+    for (int32_t slot = 1; slot <= kExhortationCount; ++slot)
+        if (line == std::string(exhortation(slot)) + "\r\n")
+            return true;
+    return false;
+}
 
 // FAILRUN.COM puts OMER.COM's standard output on a file open for reading
-// only, closes it, or answers its writes as a full disk does (DOSBox's
-// own disks never write short), and its standard error on ERR.TXT.
+// only, closes it, answers its writes as a full disk does (DOSBox's own
+// disks never write short) or fails its close, and puts its standard
+// error on ERR.TXT.
 TEST_P(DosWriteError, IsReportedWithErrorlevelOne) {
-    const Output to = GetParam().stdout_to;
-    const char* mode = to == Output::ReadOnly ? " R" : to == Output::Closed ? " C" : " S";
-    DosSession dos(kTenthOfApril, batch_step("FAIL", std::string("FAILRUN.COM") + mode));
-    EXPECT_EQ(dos.file("ERR.TXT"), GetParam().message);
+    const DosFailureCase& c = GetParam();
+    DosSession dos(kTenthOfApril, batch_step("FAIL", std::string("FAILRUN.COM ") + c.mode));
+    EXPECT_EQ(dos.file("ERR.TXT"), c.message);
     EXPECT_EQ(dos.errorlevel("FAIL"), "1");
-    EXPECT_EQ(dos.file("FAIL.TXT"), "") << "nothing more after the failed write";
+    const std::string out = dos.file("FAIL.TXT");
+    if (c.lines_out) {
+        EXPECT_EQ(out.substr(0, sizeof OMER_TENTH_OF_APRIL - 1), OMER_TENTH_OF_APRIL) << out;
+        EXPECT_TRUE(is_exhortation_line(out.substr(sizeof OMER_TENTH_OF_APRIL - 1))) << out;
+    } else {
+        EXPECT_EQ(out, "") << "nothing more after the failed write";
+    }
     EXPECT_EQ(dos.file("RO.TXT"), "opened for reading only\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, DosWriteError,
-    testing::Values(WriteFailureCase{Output::ReadOnly, "omer: write error: Access denied\r\n"},
-                    WriteFailureCase{Output::Closed, "omer: write error: Invalid handle\r\n"},
-                    WriteFailureCase{Output::DevFull, "omer: write error: Insufficient disk space\r\n"}),
-    testing::PrintToStringParamName());
+    testing::Values(DosFailureCase{"ReadOnly", "R", "omer: write error: Access denied\r\n", false},
+                    DosFailureCase{"Closed", "C", "omer: write error: Invalid handle\r\n", false},
+                    DosFailureCase{"DiskFull", "S", "omer: write error: Insufficient disk space\r\n", false},
+                    DosFailureCase{"CloseFails", "K", "omer: write error: Invalid handle\r\n", true}),
+    [](const testing::TestParamInfo<DosFailureCase>& instance) { return std::string(instance.param.name); });
 
 TEST(DosImage, FitsInTwoKilobytes) {
     EXPECT_LE(std::filesystem::file_size(OMER_COM), 2048u);

@@ -4,6 +4,10 @@
 // OMER_TEST_WRITES=short: each write to standard output takes one byte.
 // OMER_TEST_WRITES=interrupted: every other one fails with EINTR.
 // OMER_TEST_WRITES=zero: each one writes nothing and gives no error.
+// OMER_TEST_WRITES=fails_silently: each one fails and leaves errno at 0.
+// OMER_TEST_WRITES=too_much: each one writes all and says one byte more.
+// OMER_TEST_CLOSE=fails: closing standard output closes it and fails
+// with EDQUOT, as a network file system reports a write it has lost.
 // OMER_TEST_CLOCK=second_fails: the second turn of the clock into a local
 // time fails, as for a clock set past what a struct tm holds.
 // OMER_TEST_CLOCK=fails_silently: every turn fails and leaves errno alone.
@@ -55,8 +59,25 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
         }
         if (mode_is("OMER_TEST_WRITES", "zero"))
             return 0;
+        if (mode_is("OMER_TEST_WRITES", "fails_silently")) {
+            errno = 0;
+            return -1;
+        }
+        if (mode_is("OMER_TEST_WRITES", "too_much")) {
+            const long written = syscall(SYS_write, fd, bytes, count);
+            return written < 0 ? written : written + 1;
+        }
     }
     return syscall(SYS_write, fd, bytes, count);
+}
+
+extern "C" int close(int fd) {
+    const long closed = syscall(SYS_close, fd);
+    if (fd == STDOUT_FILENO && closed == 0 && mode_is("OMER_TEST_CLOSE", "fails")) {
+        errno = EDQUOT;
+        return -1;
+    }
+    return static_cast<int>(closed);
 }
 
 extern "C" int clock_gettime(clockid_t clock, struct timespec* now) {

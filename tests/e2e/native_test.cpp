@@ -16,10 +16,7 @@ Command omer_at(const Stamp& stamp, std::vector<std::string> args = {}) {
 class Native : public testing::TestWithParam<OutputCase> {};
 
 TEST_P(Native, PrintsExactlyTheTwoLines) {
-    Outcome ran = run(omer_at(GetParam().stamp));
-    EXPECT_EQ(ran.out, GetParam().expected);
-    EXPECT_EQ(ran.err, "");
-    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(seen(run(omer_at(GetParam().stamp))), (Expected{GetParam().expected, "", 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, Native, testing::ValuesIn(kDateCases));
@@ -28,9 +25,7 @@ INSTANTIATE_TEST_SUITE_P(LocalDate, Native, testing::ValuesIn(kLocalDateCases));
 
 TEST(NativeRun, IgnoresArguments) {
     Outcome ran = run(omer_at(kTenthOfApril, {"--help", "-v", "extra words"}));
-    EXPECT_EQ(ran.out, kTenthOfAprilOutput);
-    EXPECT_EQ(ran.err, "");
-    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(seen(ran), (Expected{kTenthOfAprilOutput, "", 0}));
 }
 
 class NativeInput : public testing::TestWithParam<Input> {};
@@ -42,8 +37,7 @@ TEST_P(NativeInput, IsNeverRead) {
     what.time_limit_seconds = 5;
     Outcome ran = run(what);
     EXPECT_FALSE(ran.timed_out) << "omer waited for standard input";
-    EXPECT_EQ(ran.out, kTenthOfAprilOutput);
-    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(seen(ran), (Expected{kTenthOfAprilOutput, "", 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, NativeInput, testing::Values(Input::Closed, Input::SilentPipe),
@@ -54,46 +48,50 @@ Command with_fault(const std::string& setting) {
     Command what = omer_at(kTenthOfApril);
     what.env = frozen_at(kTenthOfApril, FAULT_SHIM);
     what.env.push_back(setting);
+    what.time_limit_seconds = 10;  // a write retried for ever would run past it
     return what;
 }
 
-class NativeWrites : public testing::TestWithParam<std::string> {};
+struct FaultCase {
+    const char* name;
+    const char* setting;  // the fault shim's mode
+    Expected shown;
+};
 
-// The shim cuts each write to standard output short, or interrupts it.
-TEST_P(NativeWrites, AreCarriedOnUntilEveryByteIsOut) {
-    Outcome ran = run(with_fault("OMER_TEST_WRITES=" + GetParam()));
-    EXPECT_EQ(ran.out, kTenthOfAprilOutput);
-    EXPECT_EQ(ran.err, "");
-    EXPECT_EQ(ran.status, 0);
-}
+std::ostream& operator<<(std::ostream& os, const FaultCase& c) { return os << c.name; }
 
-// A write that takes nothing and gives no error would be tried for ever.
-TEST(NativeWrite, ThatTakesNothingIsAWriteError) {
-    Command what = with_fault("OMER_TEST_WRITES=zero");
-    what.time_limit_seconds = 10;
-    Outcome ran = run(what);
+class NativeFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(NativeFault, IsCarriedOnOrReportedWithStatusOne) {
+    Outcome ran = run(with_fault(GetParam().setting));
     EXPECT_FALSE(ran.timed_out);
-    EXPECT_EQ(ran.err, "omer: write error: Input/output error\n");
-    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(seen(ran), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shim, NativeWrites, testing::Values("short", "interrupted"),
-                         [](const testing::TestParamInfo<std::string>& instance) { return instance.param; });
+const char* const kEio = "omer: write error: Input/output error\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Shim, NativeFault,
+    testing::Values(
+        // Each write takes one byte, or every other one is interrupted.
+        FaultCase{"ShortWrites", "OMER_TEST_WRITES=short", {kTenthOfAprilOutput, "", 0}},
+        FaultCase{"InterruptedWrites", "OMER_TEST_WRITES=interrupted", {kTenthOfAprilOutput, "", 0}},
+        FaultCase{"WriteTakesNothing", "OMER_TEST_WRITES=zero", {"", kEio, 1}},
+        FaultCase{"WriteFailsWithoutAReason", "OMER_TEST_WRITES=fails_silently", {"", kEio, 1}},
+        // The count would wrap and the next write send what lies past the line.
+        FaultCase{"WriteClaimsMoreThanAsked", "OMER_TEST_WRITES=too_much", {OMER_TENTH_OF_APRIL, kEio, 1}},
+        // A write that the file system took, and lost, is reported only here.
+        FaultCase{"CloseFails", "OMER_TEST_CLOSE=fails",
+                  {kTenthOfAprilOutput, "omer: write error: Disk quota exceeded\n", 1}},
+        FaultCase{"NoLocalTimeAfterTheDate", "OMER_TEST_CLOCK=second_fails",
+                  {OMER_TENTH_OF_APRIL, "omer: cannot read the local time: Value too large for defined data type\n",
+                   1}}),
+    [](const testing::TestParamInfo<FaultCase>& instance) { return std::string(instance.param.name); });
 
 // Past the years that a struct tm holds, the clock has no local date.
 TEST(NativeClock, WithNoLocalDateIsAnErrorWithStatusOne) {
     Outcome ran = run(omer_at({"+9000000000000000000", "UTC"}));
-    EXPECT_EQ(ran.out, "");
-    EXPECT_EQ(ran.err, "omer: cannot read the local date: Value too large for defined data type\n");
-    EXPECT_EQ(ran.status, 1);
-}
-
-// The date is read, the time of day for the seed is not.
-TEST(NativeClock, WithNoLocalTimeAfterTheDateIsAnErrorAfterTheReportLine) {
-    Outcome ran = run(with_fault("OMER_TEST_CLOCK=second_fails"));
-    EXPECT_EQ(ran.out, OMER_TENTH_OF_APRIL);
-    EXPECT_EQ(ran.err, "omer: cannot read the local time: Value too large for defined data type\n");
-    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(seen(ran), (Expected{"", "omer: cannot read the local date: Value too large for defined data type\n", 1}));
 }
 
 class NativeWriteError : public testing::TestWithParam<WriteFailureCase> {};
@@ -104,9 +102,7 @@ TEST_P(NativeWriteError, IsReportedWithStatusOne) {
     Command what;
     what.argv = {OMER_BINARY};
     what.stdout_to = GetParam().stdout_to;
-    Outcome ran = run(what);
-    EXPECT_EQ(ran.err, GetParam().message);
-    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(seen(run(what)), (Expected{"", GetParam().message, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,14 +118,10 @@ TEST(NativeWriteError, ToAPipeWithNoReaderEndsOnSigpipeOrSaysBrokenPipe) {
     Command what;
     what.argv = {OMER_BINARY};
     what.stdout_to = Output::NoReader;
-    Outcome ended = run(what);
-    EXPECT_EQ(ended.status, 128 + SIGPIPE);
-    EXPECT_EQ(ended.err, "");
+    EXPECT_EQ(seen(run(what)), (Expected{"", "", 128 + SIGPIPE}));
 
     what.sigpipe_ignored = true;
-    Outcome ran = run(what);
-    EXPECT_EQ(ran.err, "omer: write error: Broken pipe\n");
-    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(seen(run(what)), (Expected{"", "omer: write error: Broken pipe\n", 1}));
 }
 
 }  // namespace

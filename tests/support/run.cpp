@@ -153,6 +153,35 @@ Outcome run(const Command& what) {
     return ran;
 }
 
+Expected seen(const Outcome& ran) { return Expected{ran.out, ran.err, ran.status}; }
+
+namespace {
+
+std::string escaped(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string shown = "\"";
+    for (unsigned char c : text) {
+        if (c == '\r')
+            shown += "\\r";
+        else if (c == '\n')
+            shown += "\\n";
+        else if (c == '"' || c == '\\')
+            shown += std::string("\\") + static_cast<char>(c);
+        else if (c < 0x20 || c >= 0x7F)
+            shown += std::string("\\x") + kHex[c >> 4] + kHex[c & 0xF];
+        else
+            shown += static_cast<char>(c);
+    }
+    return shown + "\"";
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, const Expected& shown) {
+    return os << "\n  out " << escaped(shown.out) << "\n  err " << escaped(shown.err) << "\n  status "
+              << shown.status;
+}
+
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

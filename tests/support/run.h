@@ -53,6 +53,20 @@ struct Outcome {
 
 Outcome run(const Command& what);
 
+// What a user sees of a run, compared whole so that a failure shows all
+// three: EXPECT_EQ(seen(run(what)), (Expected{out, err, status})).
+struct Expected {
+    std::string out;
+    std::string err;
+    int status = 0;
+    bool operator==(const Expected&) const = default;
+};
+
+Expected seen(const Outcome& ran);
+
+// The three on one line each, with CR, LF and other control bytes escaped.
+std::ostream& operator<<(std::ostream& os, const Expected& shown);
+
 std::string read_file(const std::string& path);
 
 // A fresh folder that is removed with the object.

@@ -12,10 +12,12 @@ struct Script {
     bool date_readable = true;
     bool time_readable = true;
     int stdout_fails_at = 0;  // 1-based write, which alone fails; 0 never
+    bool close_fails = false;
+    const char* reason = "the reason";
 };
 
 Script script;
-int date_readings, time_readings;
+int date_readings, time_readings, closes;
 
 bool scripted_date(CalendarDate& date) {
     // Every reading after the first is the next day, as at midnight.
@@ -29,7 +31,12 @@ bool scripted_time(ClockTime& time) {
     return script.time_readable;
 }
 
-const char* scripted_error() { return "the reason"; }
+bool scripted_close() {
+    ++closes;
+    return !script.close_fails;
+}
+
+const char* scripted_error() { return script.reason; }
 
 struct Outcome {
     int status;
@@ -39,24 +46,26 @@ struct Outcome {
 // Error lines end in LF here, as on POSIX, to tell them from the two lines.
 Outcome run_scripted(const Script& s) {
     script = s;
-    date_readings = time_readings = 0;
+    date_readings = time_readings = closes = 0;
     Capture::reset(s.stdout_fails_at, true);
     CaptureErr::reset();
     const int status =
-        run(System{scripted_date, scripted_time, Capture::sink, CaptureErr::sink, scripted_error, "\n"});
+        run(System{scripted_date, scripted_time, Capture::sink, CaptureErr::sink, scripted_close, scripted_error, "\n"});
     return Outcome{status, Capture::written, CaptureErr::written};
 }
 
-constexpr const char* kReportLine = "03-31-2026: Count Omer day 5 at night\r\n";
-constexpr const char* kExhortation = "Do one more Mitzva\r\n";
+#define OMER_REPORT_LINE "03-31-2026: Count Omer day 5 at night\r\n"
+constexpr const char* kReportLine = OMER_REPORT_LINE;
+constexpr const char* kTwoLines = OMER_REPORT_LINE "Do one more Mitzva\r\n";
 
 TEST(Run, WritesTheTwoLinesFromOneReadingOfEachClock) {
     Outcome ran = run_scripted({});
     EXPECT_EQ(ran.status, kExitSuccess);
-    EXPECT_EQ(ran.out, std::string(kReportLine) + kExhortation);
+    EXPECT_EQ(ran.out, kTwoLines);
     EXPECT_EQ(ran.err, "");
     EXPECT_EQ(date_readings, 1) << "month, day and text date come from one reading";
     EXPECT_EQ(time_readings, 1);
+    EXPECT_EQ(closes, 1) << "standard output is closed once, at the end";
 }
 
 struct FailureCase {
@@ -66,6 +75,7 @@ struct FailureCase {
     const char* err;
     int stdout_writes;  // tried, the failed one included
     int time_readings;
+    int closes;
 };
 
 std::ostream& operator<<(std::ostream& os, const FailureCase& c) { return os << c.name; }
@@ -82,16 +92,27 @@ TEST_P(RunFailure, StopsAtTheFailureAndSaysWhyOnStandardError) {
     EXPECT_EQ(ran.err, c.err);
     EXPECT_EQ(Capture::writes, c.stdout_writes);
     EXPECT_EQ(time_readings, c.time_readings);
+    EXPECT_EQ(closes, c.closes);
 }
+
+// As long as a system's own message may run, a German one among them.
+#define OMER_LONG_REASON \
+    "Auf dem Datentraeger ist nicht genug Speicherplatz vorhanden, um den Vorgang abzuschliessen (Laufwerk C:)"
+
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunFailure,
     testing::Values(
-        FailureCase{"DateUnreadable", {false, true, 0}, "", "omer: cannot read the local date: the reason\n", 0, 0},
-        FailureCase{"TimeUnreadable", {true, false, 0}, kReportLine,
-                    "omer: cannot read the local time: the reason\n", 1, 1},
-        FailureCase{"FirstWriteFails", {true, true, 1}, "", "omer: write error: the reason\n", 1, 0},
-        FailureCase{"SecondWriteFails", {true, true, 2}, kReportLine, "omer: write error: the reason\n", 2, 1}),
+        FailureCase{"DateUnreadable", {.date_readable = false}, "", "omer: cannot read the local date: the reason\n",
+                    0, 0, 0},
+        FailureCase{"TimeUnreadable", {.time_readable = false}, kReportLine,
+                    "omer: cannot read the local time: the reason\n", 1, 1, 0},
+        FailureCase{"FirstWriteFails", {.stdout_fails_at = 1}, "", "omer: write error: the reason\n", 1, 0, 0},
+        FailureCase{"SecondWriteFails", {.stdout_fails_at = 2}, kReportLine, "omer: write error: the reason\n", 2, 1,
+                    0},
+        FailureCase{"CloseFails", {.close_fails = true}, kTwoLines, "omer: write error: the reason\n", 2, 1, 1},
+        FailureCase{"LongReasonIsWrittenWhole", {.stdout_fails_at = 1, .reason = OMER_LONG_REASON}, "",
+                    "omer: write error: " OMER_LONG_REASON "\n", 1, 0, 0}),
     [](const testing::TestParamInfo<FailureCase>& instance) { return std::string(instance.param.name); });
 
 }  // namespace

@@ -1,8 +1,9 @@
-// FAILRUN.COM R|C|S: runs OMER.COM with its standard output on a file
+// FAILRUN.COM R|C|S|K: runs OMER.COM with its standard output on a file
 // open for reading only (R), closed (C), or where it is, with every write
 // to it answered as a full disk answers (S): the carry clear and one byte
-// fewer written than asked, none in fact.  Its standard error goes to
-// ERR.TXT.  Then it ends with OMER.COM's errorlevel as its own.
+// fewer written than asked, none in fact; or with its close answered by
+// DOS's "invalid handle" (K).  Its standard error goes to ERR.TXT.  Then
+// it ends with OMER.COM's errorlevel as its own.
     .code16
     .text
     .globl start
@@ -18,10 +19,14 @@ start:
     movw $2, %cx                // and make it handle 2
     call move_handle
 
-    cmpb $'C', 0x82             // the first letter of the command tail
+    movb 0x82, %al              // the first letter of the command tail
+    movb %al, mode
+    cmpb $'C', %al
     je close_stdout
-    cmpb $'S', 0x82
-    je hook_writes
+    cmpb $'S', %al
+    je hook_int21
+    cmpb $'K', %al
+    je hook_int21
     movw $0x3d00, %ax           // open RO.TXT for reading only
     movw $read_only_name, %dx
     int $0x21
@@ -33,14 +38,15 @@ close_stdout:
     movw $1, %bx
     int $0x21
     jmp run_omer
-hook_writes:
+hook_int21:
     movw $0x3521, %ax           // the INT 21h vector, into ES:BX
     int $0x21
     movw %bx, old_int21
     movw %es, old_int21 + 2
     movw $0x2521, %ax           // and ours in its place
-    movw $short_writes, %dx
+    movw $failing_int21, %dx
     int $0x21
+    movb $1, hooked
 
 run_omer:
     movw %cs, tail_segment
@@ -61,7 +67,7 @@ run_omer:
     movb $0x4d, %ah             // OMER.COM's errorlevel, in AL
     int $0x21
     movb %al, errorlevel
-    cmpb $'S', 0x82             // give DOS its own INT 21h back
+    cmpb $1, hooked             // give DOS its own INT 21h back
     jne end
     movw $0x2521, %ax
     ldsw old_int21, %dx
@@ -73,18 +79,28 @@ end:
     movb $0x4c, %ah
     int $0x21
 
-// INT 21h while OMER.COM runs: a write to handle 1 writes nothing and
-// says it wrote CX - 1 bytes; every other call goes on to DOS.
-short_writes:
-    cmpb $0x40, %ah
-    jne to_dos
+// INT 21h while OMER.COM runs, whose DS is its own: in mode S a write
+// to handle 1 writes nothing and says it wrote CX - 1 bytes, in mode K
+// closing handle 1 fails with error 6; every other call goes on to DOS.
+failing_int21:
     cmpw $1, %bx
+    jne to_dos
+    cmpb $'K', %cs:mode
+    je failing_close
+    cmpb $0x40, %ah
     jne to_dos
     movw %cx, %ax
     decw %ax
     sti
     clc
     lret $2                     // with these flags, not the caller's
+failing_close:
+    cmpb $0x3e, %ah
+    jne to_dos
+    movw $6, %ax
+    sti
+    stc
+    lret $2
 to_dos:
     ljmpw *%cs:old_int21
 
@@ -119,6 +135,10 @@ saved_sp:
 old_int21:
     .word 0, 0
 errorlevel:
+    .byte 0
+mode:
+    .byte 0
+hooked:
     .byte 0
 err_name:
     .asciz "ERR.TXT"
