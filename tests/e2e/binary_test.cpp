@@ -1,15 +1,29 @@
-// The built program as the dynamic loader sees it.
+// The built program as the dynamic loader sees it, and its stack guard at work.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "support/elf.h"
+#include "support/run.h"
 
 namespace {
 
-TEST(NativeBinary, IsHardenedAndNeedsOnlyTheCLibrary) {
+// The libraries that omer needs besides the C library.  Where the stack
+// guard lives in the dynamic loader (arm64, armhf, riscv64 ...), the
+// loader is one, by the file name that PT_INTERP gives.
+std::vector<std::string> beyond_the_c_library(const ElfFacts& elf) {
+    const std::string loader = elf.interpreter.substr(elf.interpreter.rfind('/') + 1);
+    std::vector<std::string> others;
+    for (const std::string& library : elf.needed)
+        if (library != "libc.so.6" && library != loader)
+            others.push_back(library);
+    return others;
+}
+
+TEST(ProgramBinary, IsHardenedAndNeedsOnlyTheCLibrary) {
     const ElfFacts elf = read_elf(OMER_BINARY);
     ASSERT_TRUE(elf.read) << OMER_BINARY;
     EXPECT_TRUE(elf.pie);
@@ -19,7 +33,18 @@ TEST(NativeBinary, IsHardenedAndNeedsOnlyTheCLibrary) {
     EXPECT_NE(std::find(elf.dynamic_symbols.begin(), elf.dynamic_symbols.end(), "__stack_chk_fail"),
               elf.dynamic_symbols.end())
         << "no stack protector";
-    EXPECT_EQ(elf.needed, std::vector<std::string>{"libc.so.6"});
+    EXPECT_NE(std::find(elf.needed.begin(), elf.needed.end(), "libc.so.6"), elf.needed.end());
+    EXPECT_EQ(beyond_the_c_library(elf), std::vector<std::string>{}) << "loader " << elf.interpreter;
+}
+
+// The function that reads the local date holds a struct tm and no
+// character array, so only -fstack-protector-strong gives it a guard;
+// without one, the overrun returns into the bytes written over the stack.
+TEST(ProgramBinary, StackGuardEndsAnOverrunOfTheLocalDate) {
+    Command what;
+    what.argv = {OMER_BINARY};
+    what.env = {std::string("LD_PRELOAD=") + FAULT_SHIM, "OMER_TEST_CLOCK=overruns", "TZ=UTC"};
+    EXPECT_EQ(seen(run(what)), (Expected{"", "*** stack smashing detected ***: terminated\n", 128 + SIGABRT}));
 }
 
 }  // namespace

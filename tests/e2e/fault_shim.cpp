@@ -11,6 +11,8 @@
 // OMER_TEST_CLOCK=second_fails: the second turn of the clock into a local
 // time fails, as for a clock set past what a struct tm holds.
 // OMER_TEST_CLOCK=fails_silently: every turn fails and leaves errno alone.
+// OMER_TEST_CLOCK=overruns: the first turn writes on past the struct tm,
+// over its caller's stack, as a C library with a larger struct would.
 // OMER_TEST_NOW=SECONDS: the clock reads that many seconds from the epoch,
 // which may be far past 2038 or before year 0, where libfaketime cannot go.
 //
@@ -45,6 +47,10 @@ constexpr const char* kLocaltimeR = "__localtime64_r";
 constexpr const char* kClockGettime = "clock_gettime";
 constexpr const char* kLocaltimeR = "localtime_r";
 #endif
+
+// Past the caller's guard and return address, and short of the top of
+// the stack, where the environment lies.
+constexpr size_t kOverrun = 256;
 
 }  // namespace
 
@@ -101,5 +107,8 @@ extern "C" struct tm* localtime_r(const time_t* clock, struct tm* local) {
         return nullptr;
     }
     static const auto real = next<struct tm* (*)(const time_t*, struct tm*)>(kLocaltimeR);
-    return real(clock, local);
+    struct tm* result = real(clock, local);
+    if (mode_is("OMER_TEST_CLOCK", "overruns") && calls == 1)
+        memset(local + 1, 0x41, kOverrun);
+    return result;
 }

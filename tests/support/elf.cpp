@@ -87,6 +87,8 @@ ElfFacts read_as(const Image& image) {
         if (!image.at(header.e_phoff + i * header.e_phentsize, segment))
             return facts;
         facts.relro = facts.relro || segment.p_type == PT_GNU_RELRO;
+        if (segment.p_type == PT_INTERP)
+            facts.interpreter = image.string_at(segment.p_offset);
     }
     facts.read = read_sections<Elf>(image, header, facts);
     return facts;

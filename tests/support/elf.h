@@ -12,6 +12,7 @@ struct ElfFacts {
     bool bind_now = false;  // DF_BIND_NOW in DT_FLAGS
     bool now = false;       // DF_1_NOW in DT_FLAGS_1
     bool pie = false;       // DF_1_PIE in DT_FLAGS_1
+    std::string interpreter;                   // PT_INTERP: the dynamic loader's path
     std::vector<std::string> needed;           // DT_NEEDED, in order
     std::vector<std::string> dynamic_symbols;  // names in .dynsym
 };
