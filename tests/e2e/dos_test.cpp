@@ -47,10 +47,6 @@ std::string dosbox_conf(const std::string& folder) {
            "[autoexec]\nmount c \"" + folder + "\"\nc:\ncall RUN.BAT\nexit\n";
 }
 
-void write_file(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // A folder with OMER.COM and the helpers, mounted as C: in a DOSBox that
 // runs batch and exits.  DOSBox takes its date and time from the host
 // clock when it starts; libfaketime starts that clock at the stamp and

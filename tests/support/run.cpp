@@ -189,6 +189,15 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
+void write_file(const std::string& path, const std::string& text, bool executable) {
+    std::ofstream(path, std::ios::binary) << text;
+    if (executable)
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::group_exec |
+                                               std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "omer-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)

@@ -69,6 +69,9 @@ std::ostream& operator<<(std::ostream& os, const Expected& shown);
 
 std::string read_file(const std::string& path);
 
+// Writes text to path, byte for byte, as a program to run where asked.
+void write_file(const std::string& path, const std::string& text, bool executable = false);
+
 // A fresh folder that is removed with the object.
 class TempDir {
   public:
