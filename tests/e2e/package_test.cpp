@@ -1,4 +1,4 @@
-// Installing omer: cmake --install, the manual page, the .deb.
+// Installing omer: cmake --install and uninstall, the manual page, the .deb.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,111 +12,213 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Outcome run_tool(std::vector<std::string> argv) {
+Outcome run_tool(std::vector<std::string> argv, std::vector<std::string> env = {}) {
     Command what;
     what.argv = std::move(argv);
+    what.env = std::move(env);
     return run(what);
 }
 
 void expect_runs_on_the_tenth_of_april(const std::string& program) {
-    Outcome ran = run(frozen_run(program, kTenthOfApril));
-    EXPECT_EQ(ran.out, kTenthOfAprilOutput);
-    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(seen(run(frozen_run(program, kTenthOfApril))), (Expected{kTenthOfAprilOutput, "", 0})) << program;
 }
 
 TEST(ManualPage, RendersWithoutWarnings) {
     Outcome ran = run_tool({GROFF, "-man", "-ww", "-z", BUILD_DIR "/omer.1"});
-    EXPECT_EQ(ran.err, "");
-    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(seen(ran), (Expected{"", "", 0}));
+}
+
+// cpack of the build in build_dir into folder, with PATH where one is given.
+Outcome pack(const std::string& folder, const std::string& build_dir = BUILD_DIR, const std::string& path = "") {
+    std::vector<std::string> env;
+    if (!path.empty())
+        env.push_back("PATH=" + path);
+    return run_tool({CPACK_COMMAND, "-G", "DEB", "--config", build_dir + "/CPackConfig.cmake", "-B", folder}, env);
+}
+
+std::string deb_in(const std::string& folder) {
+    if (!fs::is_directory(folder))
+        return "";
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".deb")
+            return entry.path().string();
+    return "";
 }
 
 // Builds the .deb from the tested build into folder and returns its path.
 std::string build_deb(const std::string& folder, const std::string& build_dir = BUILD_DIR) {
-    Outcome packed =
-        run_tool({CPACK_COMMAND, "-G", "DEB", "--config", build_dir + "/CPackConfig.cmake", "-B", folder});
+    Outcome packed = pack(folder, build_dir);
     EXPECT_EQ(packed.status, 0) << packed.out << packed.err;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".deb")
-            return entry.path().string();
-    ADD_FAILURE() << "no .deb: " << packed.out << packed.err;
-    return "";
+    const std::string deb = deb_in(folder);
+    EXPECT_NE(deb, "") << "no .deb: " << packed.out << packed.err;
+    return deb;
 }
 
-TEST(DebianPackage, HoldsTheProgramItsCompressedPageAndItsCopyright) {
-    TempDir work;
-    const std::string deb = build_deb(work.path());
-    ASSERT_FALSE(deb.empty());
+std::string field(const std::string& deb, const std::string& name) {
+    return run_tool({DPKG_DEB, "-f", deb, name}).out;
+}
 
-    EXPECT_EQ(run_tool({DPKG_DEB, "-f", deb, "Package"}).out, "omer\n");
-    EXPECT_EQ(run_tool({DPKG_DEB, "-f", deb, "Depends"}).out.rfind("libc6 (>= ", 0), 0u);
-    EXPECT_EQ(run_tool({DPKG_DEB, "-f", deb, "Maintainer"}).out, OMER_MAINTAINER "\n");
-    const std::string listing = run_tool({DPKG_DEB, "-c", deb}).out;
+// dpkg's own figure: each regular file rounded up to a KiB, one for each
+// other entry.
+uintmax_t installed_kib(const std::string& root) {
+    uintmax_t kib = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        kib += entry.is_regular_file() && !entry.is_symlink() ? (entry.file_size() + 1023) / 1024 : 1;
+    return kib;
+}
+
+class DebianPackage : public testing::Test {
+  protected:
+    void SetUp() override {
+        deb_ = build_deb(work_.path());
+        ASSERT_FALSE(deb_.empty());
+        ASSERT_EQ(run_tool({DPKG_DEB, "-x", deb_, root()}).status, 0);
+    }
+
+    std::string root() const { return work_.path() + "/root"; }
+
+    TempDir work_;
+    std::string deb_;
+};
+
+TEST_F(DebianPackage, HoldsTheProgramItsCompressedPageAndItsCopyright) {
+    EXPECT_EQ(field(deb_, "Package"), "omer\n");
+    EXPECT_EQ(field(deb_, "Maintainer"), OMER_MAINTAINER "\n");
+    EXPECT_EQ(field(deb_, "Depends").rfind("libc6 (>= ", 0), 0u);
+    const std::string listing = run_tool({DPKG_DEB, "-c", deb_}).out;
     for (const char* path : {"/usr/bin/omer", "/usr/share/man/man1/omer.1.gz", "/usr/share/doc/omer/copyright",
                              "/usr/share/doc/omer/changelog.gz"})
         EXPECT_NE(listing.find(std::string(" .") + path + "\n"), std::string::npos) << path << " in " << listing;
 
-    const std::string root = work.path() + "/root";
-    ASSERT_EQ(run_tool({DPKG_DEB, "-x", deb, root}).status, 0);
-    expect_runs_on_the_tenth_of_april(root + "/usr/bin/omer");
-    Outcome page = run_tool({"/bin/gzip", "-dc", root + "/usr/share/man/man1/omer.1.gz"});
+    expect_runs_on_the_tenth_of_april(root() + "/usr/bin/omer");
+    Outcome page = run_tool({"/bin/gzip", "-dc", root() + "/usr/share/man/man1/omer.1.gz"});
     EXPECT_EQ(page.out, read_file(BUILD_DIR "/omer.1"));
-    EXPECT_EQ(read_file(root + "/usr/share/doc/omer/copyright"), read_file(SOURCE_DIR "/doc/copyright"));
+    EXPECT_EQ(read_file(root() + "/usr/share/doc/omer/copyright"), read_file(SOURCE_DIR "/doc/copyright"));
 }
 
-TEST(DebianPackage, PassesLintian) {
-    TempDir work;
-    const std::string deb = build_deb(work.path());
-    ASSERT_FALSE(deb.empty());
-    Outcome checked = run_tool({LINTIAN, "--fail-on", "error,warning", deb});
-    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+// A synopsis that is a phrase, and one paragraph below it, each line
+// indented once, as apt shows it.
+TEST_F(DebianPackage, DescribesItselfInDebiansForm) {
+    EXPECT_EQ(field(deb_, "Description"),
+              "day of the Omer count by a fixed rule, and an exhortation\n"
+              " omer prints the date and the day of the Omer count that a fixed rule on\n"
+              " the month and the day gives for that night, then one short exhortation\n"
+              " picked at random from nine.  The rule does not follow the Hebrew\n"
+              " calendar: in most years the real count differs from it by some days.\n");
 }
 
-bool exists(const std::string& path) { return fs::exists(path); }
+TEST_F(DebianPackage, GivesDpkgsOwnInstalledSize) {
+    EXPECT_EQ(field(deb_, "Installed-Size"), std::to_string(installed_kib(root())) + "\n");
+}
 
-// cmake --install of a build of its own, so that the install record of
-// the build under test stays as it was; then what a test run does
-// (another install, staged under DESTDIR, and a package), then the
-// uninstall target: it takes away what the installs put in place, and
-// nothing else.
-TEST(Install, PutsTheProgramAndItsPageInPlaceAndUninstallRemovesThemAndNothingElse) {
+// Configured with a maintainer of its own, in a build of its own.
+TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelog) {
     TempDir work;
-    const std::string build = work.path() + "/build", local = work.path() + "/local";
+    const std::string build = work.path() + "/build";
+    const std::string maintainer = "Jane Doe <jane@example.org>";
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", "Ninja", "-DBUILD_TESTING=OFF",
-                        "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
-                        "-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_INSTALL_PREFIX=" + local})
+                        "-DCMAKE_CXX_COMPILER=" CXX_COMPILER, "-DCMAKE_BUILD_TYPE=Release",
+                        "-DOMER_MAINTAINER=" + maintainer})
                   .status,
               0);
+    ASSERT_EQ(run_tool({CMAKE_COMMAND, "--build", build}).status, 0);
+    const std::string deb = build_deb(work.path() + "/pack", build);
+    ASSERT_FALSE(deb.empty());
+    EXPECT_EQ(field(deb, "Maintainer"), maintainer + "\n");
+    ASSERT_EQ(run_tool({DPKG_DEB, "-x", deb, work.path() + "/root"}).status, 0);
+    const std::string changelog =
+        run_tool({"/bin/gzip", "-dc", work.path() + "/root/usr/share/doc/omer/changelog.gz"}).out;
+    EXPECT_NE(changelog.find("\n -- " + maintainer + "  "), std::string::npos) << changelog;
+}
+
+// No tag at all, not even an informational or pedantic one.
+TEST_F(DebianPackage, PassesLintianWithNoTag) {
+    Outcome checked = run_tool({LINTIAN, "-I", "--pedantic", deb_});
+    EXPECT_EQ(checked.out, "");
+    EXPECT_EQ(checked.status, 0) << checked.err;
+}
+
+// Without dpkg-shlibdeps a package would go out with no Depends.
+TEST(DebianPackageTools, MissingDpkgShlibdepsStopsThePackageWithItsReason) {
+    TempDir work;
+    const std::string tools = work.path() + "/tools";
+    fs::create_directory(tools);
+    for (const char* folder : {"/usr/bin", "/bin"})
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const fs::path name = entry.path().filename();
+            if (name != "dpkg-shlibdeps" && !fs::exists(fs::symlink_status(tools / name)))
+                fs::create_symlink(entry.path(), tools / name);
+        }
+    Outcome packed = pack(work.path() + "/pack", BUILD_DIR, tools);
+    EXPECT_NE(packed.status, 0);
+    EXPECT_NE((packed.out + packed.err).find("The .deb needs dpkg-shlibdeps, file and dpkg-deb"), std::string::npos)
+        << packed.out << packed.err;
+    EXPECT_EQ(deb_in(work.path() + "/pack"), "") << "a package without its Depends";
+}
+
+// Where each path stands after cmake --install of a build of its own (so
+// that the record of the build under test stays as it was), another
+// install of it staged under DESTDIR, a .deb packed from it, a second
+// install after a rebuild as another build type, an edit, and the
+// uninstall target.
+struct InstalledPath {
+    const char* path;  // under the work folder; LOCAL for the prefix, as DESTDIR puts it below itself
+    bool kept;
+    const char* why;
+};
+
+const InstalledPath kAfterUninstall[] = {
+    {"local/bin/omer", false, "the last install put it in place"},
+    {"local/share/doc/omer/copyright", false, "installed"},
+    {"local/share/doc/omer/changelog.gz", false, "installed"},
+    {"local/share/doc/omer", false, "the package's own folder, left empty"},
+    {"local/share/man/man1/omer.1", true, "it changed after the install"},
+    {"local/share/man/man1", true, "other packages share it"},
+    {"build/install_record.txt", false, "nothing it records is left to remove"},
+    {"staged/LOCAL/bin/omer", false, "an install under DESTDIR"},
+    {"staged/LOCAL/share/man/man1/omer.1", false, "an install under DESTDIR"},
+    {"staged/LOCAL/share/doc/omer", false, "the package's own folder, under DESTDIR, left empty"},
+    {"pack/_CPack_Packages/Linux/DEB/omer-1.0.0-Linux/usr/bin/omer", true, "CPack's install is not cmake --install"},
+    {"system/usr/bin/omer", true, "the package's own file"},
+    {"system/usr/share/man/man1/omer.1.gz", true, "the package's own file"},
+};
+
+TEST(Uninstall, RemovesWhatTheInstallsPutInPlaceAndNothingElse) {
+    TempDir work;
+    const std::string build = work.path() + "/build", local = work.path() + "/local";
+    auto configure = [&](const char* type) {
+        return run_tool({CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", "Ninja", "-DBUILD_TESTING=OFF",
+                         "-DCMAKE_CXX_COMPILER=" CXX_COMPILER, std::string("-DCMAKE_BUILD_TYPE=") + type,
+                         "-DCMAKE_INSTALL_PREFIX=" + local})
+            .status;
+    };
+    ASSERT_EQ(configure("Release"), 0);
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "--build", build}).status, 0);
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "--install", build}).status, 0);
     expect_runs_on_the_tenth_of_april(local + "/bin/omer");
     EXPECT_EQ(read_file(local + "/share/man/man1/omer.1"), read_file(BUILD_DIR "/omer.1"));
 
-    const std::string staged = work.path() + "/staged", elsewhere = staged + local;
-    Command staging;
-    staging.argv = {CMAKE_COMMAND, "--install", build};
-    staging.env = {"DESTDIR=" + staged};
-    ASSERT_EQ(run(staging).status, 0);
-    ASSERT_TRUE(exists(elsewhere + "/bin/omer"));
+    ASSERT_EQ(run_tool({CMAKE_COMMAND, "--install", build}, {"DESTDIR=" + work.path() + "/staged"}).status, 0);
     const std::string deb = build_deb(work.path() + "/pack", build);
-    const std::string cpack_staging = work.path() + "/pack/_CPack_Packages/Linux/DEB/omer-1.0.0-Linux";
-    ASSERT_TRUE(exists(cpack_staging + "/usr/bin/omer"));
-    const std::string packaged = work.path() + "/system";
-    ASSERT_EQ(run_tool({DPKG_DEB, "-x", deb, packaged}).status, 0);
-    // A page changed after the install is no longer the one installed.
-    std::ofstream(local + "/share/man/man1/omer.1", std::ios::app) << ".\\\" edited\n";
+    ASSERT_EQ(run_tool({DPKG_DEB, "-x", deb, work.path() + "/system"}).status, 0);
 
+    const std::string first = read_file(local + "/bin/omer");
+    ASSERT_EQ(configure("Debug"), 0);
+    ASSERT_EQ(run_tool({CMAKE_COMMAND, "--build", build}).status, 0);
+    ASSERT_EQ(run_tool({CMAKE_COMMAND, "--install", build}).status, 0);
+    ASSERT_NE(read_file(local + "/bin/omer"), first) << "the second install must change the program";
+
+    std::ofstream(local + "/share/man/man1/omer.1", std::ios::app) << ".\\\" edited\n";
     Outcome removed = run_tool({CMAKE_COMMAND, "--build", build, "--target", "uninstall"});
     ASSERT_EQ(removed.status, 0) << removed.out << removed.err;
-    for (const std::string& prefix : {local, elsewhere}) {
-        EXPECT_FALSE(exists(prefix + "/bin/omer")) << prefix;
-        EXPECT_FALSE(exists(prefix + "/share/doc/omer/copyright")) << prefix;
-        EXPECT_FALSE(exists(prefix + "/share/doc/omer/changelog.gz")) << prefix;
+
+    for (const InstalledPath& row : kAfterUninstall) {
+        std::string path = work.path() + "/" + row.path;
+        if (const size_t at = path.find("/LOCAL/"); at != std::string::npos)
+            path.replace(at, 6, local);
+        EXPECT_EQ(fs::exists(fs::symlink_status(path)), row.kept)
+            << row.path << (row.kept ? " is gone, but " : " is left, but ") << row.why;
     }
-    EXPECT_FALSE(exists(elsewhere + "/share/man/man1/omer.1"));
-    EXPECT_TRUE(exists(local + "/share/man/man1/omer.1")) << "changed since the install";
-    EXPECT_TRUE(exists(cpack_staging + "/usr/bin/omer")) << "CPack's install is not cmake --install";
-    EXPECT_TRUE(exists(packaged + "/usr/bin/omer")) << "the package's own file";
-    EXPECT_TRUE(exists(packaged + "/usr/share/man/man1/omer.1.gz"));
 }
 
 }  // namespace
