@@ -41,8 +41,7 @@ TEST(ProgramBinary, IsHardenedAndNeedsOnlyTheCLibrary) {
 // character array, so only -fstack-protector-strong gives it a guard;
 // without one, the overrun returns into the bytes written over the stack.
 TEST(ProgramBinary, StackGuardEndsAnOverrunOfTheLocalDate) {
-    Command what;
-    what.argv = {OMER_BINARY};
+    Command what = target_command(OMER_BINARY);
     what.env = {std::string("LD_PRELOAD=") + FAULT_SHIM, "OMER_TEST_CLOCK=overruns", "TZ=UTC"};
     EXPECT_EQ(seen(run(what)), (Expected{"", "*** stack smashing detected ***: terminated\n", 128 + SIGABRT}));
 }

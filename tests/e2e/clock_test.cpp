@@ -10,8 +10,7 @@ namespace {
 
 // omer under the shim's own clock alone, at seconds from the epoch, in UTC.
 Command at_seconds(const char* seconds) {
-    Command what;
-    what.argv = {OMER_BINARY};
+    Command what = target_command(OMER_BINARY);
     what.env = {std::string("LD_PRELOAD=") + FAULT_SHIM, std::string("OMER_TEST_NOW=") + seconds, "TZ=UTC"};
     return what;
 }

@@ -13,8 +13,10 @@
 // OMER_TEST_CLOCK=fails_silently: every turn fails and leaves errno alone.
 // OMER_TEST_CLOCK=overruns: the first turn writes on past the struct tm,
 // over its caller's stack, as a C library with a larger struct would.
-// OMER_TEST_NOW=SECONDS: the clock reads that many seconds from the epoch,
-// which may be far past 2038 or before year 0, where libfaketime cannot go.
+// OMER_TEST_NOW=SECONDS[.FRACTION]: the clock stands still at that many
+// seconds from the epoch, which may be far past 2038 or before year 0,
+// where libfaketime cannot go, and on targets whose 64-bit clock calls
+// libfaketime does not replace.
 //
 // Built with a 64-bit time_t, as omer is: on a 32-bit target the C
 // library's headers then name its 64-bit calls, which are the ones that
@@ -89,8 +91,12 @@ extern "C" int close(int fd) {
 extern "C" int clock_gettime(clockid_t clock, struct timespec* now) {
     const char* seconds = getenv("OMER_TEST_NOW");
     if (clock == CLOCK_REALTIME && seconds != nullptr) {
-        now->tv_sec = static_cast<time_t>(strtoll(seconds, nullptr, 10));
+        char* fraction = nullptr;
+        now->tv_sec = static_cast<time_t>(strtoll(seconds, &fraction, 10));
         now->tv_nsec = 0;
+        if (*fraction == '.')
+            for (long scale = 100000000; scale > 0 && *++fraction >= '0' && *fraction <= '9'; scale /= 10)
+                now->tv_nsec += (*fraction - '0') * scale;
         return 0;
     }
     static const auto real = next<int (*)(clockid_t, struct timespec*)>(kClockGettime);

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, NativeInput, testing::Values(Input::Closed, Inp
 // omer at the tenth of April with the fault shim preloaded, in the mode that setting names.
 Command with_fault(const std::string& setting) {
     Command what = omer_at(kTenthOfApril);
-    what.env = frozen_at(kTenthOfApril, FAULT_SHIM);
+    what.env = frozen_at(kTenthOfApril, true);
     what.env.push_back(setting);
     what.time_limit_seconds = 10;  // a write retried for ever would run past it
     return what;
@@ -99,8 +99,7 @@ class NativeWriteError : public testing::TestWithParam<WriteFailureCase> {};
 // On the real clock: libfaketime opens files of its own, which would take
 // the place of a closed standard output.
 TEST_P(NativeWriteError, IsReportedWithStatusOne) {
-    Command what;
-    what.argv = {OMER_BINARY};
+    Command what = target_command(OMER_BINARY);
     what.stdout_to = GetParam().stdout_to;
     EXPECT_EQ(seen(run(what)), (Expected{"", GetParam().message, 1}));
 }
@@ -115,8 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A reader that has gone ends omer by SIGPIPE, as it ends other tools;
 // where SIGPIPE is ignored, the write fails and says so.
 TEST(NativeWriteError, ToAPipeWithNoReaderEndsOnSigpipeOrSaysBrokenPipe) {
-    Command what;
-    what.argv = {OMER_BINARY};
+    Command what = target_command(OMER_BINARY);
     what.stdout_to = Output::NoReader;
     EXPECT_EQ(seen(run(what)), (Expected{"", "", 128 + SIGPIPE}));
 

@@ -30,7 +30,7 @@ class Windows : public testing::TestWithParam<OutputCase> {};
 
 TEST_P(Windows, PrintsTheNativeProgramsBytes) {
     const Stamp& stamp = GetParam().stamp;
-    Outcome ran = run(omer_exe(frozen_at(stamp)));
+    Outcome ran = run(omer_exe(libfaketime_at(stamp)));
     EXPECT_EQ(ran.out, GetParam().expected);
     EXPECT_EQ(ran.err, "");
     EXPECT_EQ(ran.status, 0);
@@ -42,14 +42,14 @@ INSTANTIATE_TEST_SUITE_P(Times, Windows, testing::ValuesIn(kTimeCases));
 INSTANTIATE_TEST_SUITE_P(LocalDate, Windows, testing::ValuesIn(kLocalDateCases));
 
 TEST(WindowsRun, IgnoresArguments) {
-    Outcome ran = run(omer_exe(frozen_at(kTenthOfApril), {"/?", "-v", "extra words"}));
+    Outcome ran = run(omer_exe(libfaketime_at(kTenthOfApril), {"/?", "-v", "extra words"}));
     EXPECT_EQ(ran.out, kTenthOfAprilOutput);
     EXPECT_EQ(ran.status, 0);
 }
 
 // A read of the silent pipe would wait until the time limit.
 TEST(WindowsRun, NeverReadsStandardInput) {
-    Command what = omer_exe(frozen_at(kTenthOfApril));
+    Command what = omer_exe(libfaketime_at(kTenthOfApril));
     what.stdin_from = Input::SilentPipe;
     what.time_limit_seconds = 20;
     Outcome ran = run(what);

@@ -91,9 +91,55 @@ std::vector<std::string> environment(const std::vector<std::string>& extra) {
     return env;
 }
 
+// The emulator that runs this build's programs, as a cross build gives
+// it: its words joined by '|', or empty where they run as they are.
+std::vector<std::string> target_emulator() {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* c = OMER_TARGET_EMULATOR; *c != '\0'; ++c) {
+        if (*c != '|') {
+            word += *c;
+            continue;
+        }
+        words.push_back(word);
+        word.clear();
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+// qemu-user's line when the program it runs ends by a signal that dumps
+// core: the emulator's own, not the program's.
+void drop_emulator_line(std::string& err) {
+    const size_t at = err.rfind("qemu: uncaught target signal ");
+    if (at != std::string::npos && (at == 0 || err[at - 1] == '\n'))
+        err.erase(at);
+}
+
 }  // namespace
 
-Outcome run(const Command& what) {
+Command target_command(const std::string& program, std::vector<std::string> args) {
+    Command what;
+    what.argv = {program};
+    what.argv.insert(what.argv.end(), args.begin(), args.end());
+    what.on_target = true;
+    return what;
+}
+
+Outcome run(const Command& asked) {
+    // Under qemu-user the settings go to the program with -E and -U: a
+    // library preloaded into the emulator itself would not load.
+    Command what = asked;
+    const std::vector<std::string> emulator = what.on_target ? target_emulator() : std::vector<std::string>{};
+    if (!emulator.empty()) {
+        std::vector<std::string> argv = emulator;
+        for (const std::string& setting : what.env)
+            argv.insert(argv.end(), {setting.find('=') != std::string::npos ? "-E" : "-U", setting});
+        argv.insert(argv.end(), what.argv.begin(), what.argv.end());
+        what.argv = argv;
+        what.env.clear();
+    }
     int out_pipe[2] = {-1, -1}, err_pipe[2], in_pipe[2] = {-1, -1};
     if ((what.stdout_to == Output::Captured || what.stdout_to == Output::NoReader) && pipe(out_pipe) != 0)
         std::abort();
@@ -137,7 +183,11 @@ Outcome run(const Command& what) {
         }
         dup2(err_pipe[1], STDERR_FILENO);
         closefrom(STDERR_FILENO + 1);
-        execve(argv_p[0], argv_p.data(), env_p.data());
+        // An emulator named without a folder is looked for on the tests' own PATH.
+        if (argv[0].find('/') == std::string::npos)
+            execvpe(argv_p[0], argv_p.data(), env_p.data());
+        else
+            execve(argv_p[0], argv_p.data(), env_p.data());
         _exit(127);
     }
 
@@ -150,6 +200,8 @@ Outcome run(const Command& what) {
     ran.status = status_of(drain_until_exit(child, out_pipe[0], err_pipe[0], what.time_limit_seconds, ran));
     if (in_pipe[1] >= 0)
         close(in_pipe[1]);
+    if (!emulator.empty())
+        drop_emulator_line(ran.err);
     return ran;
 }
 

@@ -42,7 +42,13 @@ struct Command {
     bool stderr_on_terminal = false;  // a pseudo-terminal, read back as err
     bool sigpipe_ignored = false;     // as a shell may leave it; otherwise SIGPIPE's default
     int time_limit_seconds = 60;  // then the program is killed
+    // A program built for the target, which a cross build starts under
+    // its emulator, with env handed to the program rather than to it.
+    bool on_target = false;
 };
+
+// program with args, a program of this build's target.
+Command target_command(const std::string& program, std::vector<std::string> args = {});
 
 struct Outcome {
     std::string out;
