@@ -111,6 +111,17 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteFailureCase{Output::ReadOnly, "omer: write error: Bad file descriptor\n"}),
     testing::PrintToStringParamName());
 
+// With nowhere left to say why, omer still ends, and with status 1.
+TEST(NativeWriteError, ToBothStreamsOnAFullDiskEndsWithStatusOne) {
+    Command what = target_command(OMER_BINARY);
+    what.stdout_to = Output::DevFull;
+    what.stderr_on_dev_full = true;
+    what.time_limit_seconds = 10;
+    Outcome ran = run(what);
+    EXPECT_FALSE(ran.timed_out);
+    EXPECT_EQ(seen(ran), (Expected{"", "", 1}));
+}
+
 // A reader that has gone ends omer by SIGPIPE, as it ends other tools;
 // where SIGPIPE is ignored, the write fails and says so.
 TEST(NativeWriteError, ToAPipeWithNoReaderEndsOnSigpipeOrSaysBrokenPipe) {

@@ -26,7 +26,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 // Reads both pipes until the child has ended and they hold nothing more.
 // A daemon that the child started may keep the pipes open for good, so
 // the end of the child, not the end of the pipes, ends the reading.  A
-// child still running at the time limit is killed.
+// child still running at the time limit is killed, even one whose pipes
+// have both been closed.
 int drain_until_exit(pid_t child, int out_fd, int err_fd, int time_limit_seconds, Outcome& ran) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     std::string* sinks[2] = {&ran.out, &ran.err};
@@ -60,10 +61,6 @@ int drain_until_exit(pid_t child, int out_fd, int err_fd, int time_limit_seconds
                 close(fds[i].fd);
                 fds[i].fd = -1;
             }
-        }
-        if (fds[0].fd < 0 && fds[1].fd < 0 && !ended) {
-            waitpid(child, &status, 0);
-            ended = true;
         }
     }
     for (pollfd& fd : fds)
@@ -181,7 +178,7 @@ Outcome run(const Command& asked) {
         case Output::Closed: close(STDOUT_FILENO); break;
         case Output::ReadOnly: dup2(open("/dev/null", O_RDONLY), STDOUT_FILENO); break;
         }
-        dup2(err_pipe[1], STDERR_FILENO);
+        dup2(what.stderr_on_dev_full ? open("/dev/full", O_WRONLY) : err_pipe[1], STDERR_FILENO);
         closefrom(STDERR_FILENO + 1);
         // An emulator named without a folder is looked for on the tests' own PATH.
         if (argv[0].find('/') == std::string::npos)

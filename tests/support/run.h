@@ -40,6 +40,7 @@ struct Command {
     Output stdout_to = Output::Captured;
     Input stdin_from = Input::DevNull;
     bool stderr_on_terminal = false;  // a pseudo-terminal, read back as err
+    bool stderr_on_dev_full = false;  // where nothing written to it stays
     bool sigpipe_ignored = false;     // as a shell may leave it; otherwise SIGPIPE's default
     int time_limit_seconds = 60;  // then the program is killed
     // A program built for the target, which a cross build starts under

@@ -55,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, Digits,
                          testing::Values(DigitsCase{7, 2, "07"}, DigitsCase{2026, 2, "2026"},
                                          DigitsCase{999, 4, "0999"}, DigitsCase{0, 0, "0"},
                                          DigitsCase{UINT32_MAX, 1, "4294967295"},
+                                         DigitsCase{42, 10, "0000000042"},
+                                         DigitsCase{42, 11, "0000000042"},
                                          DigitsCase{42, 12, "0000000042"},
                                          DigitsCase{42, INT32_MAX, "0000000042"}));
 
