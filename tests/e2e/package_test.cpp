@@ -111,16 +111,21 @@ TEST_F(DebianPackage, GivesDpkgsOwnInstalledSize) {
     EXPECT_EQ(field(deb_, "Installed-Size"), std::to_string(installed_kib(root())) + "\n");
 }
 
+// Configures a build of omer alone, by the compiler under test, in
+// build with settings, and returns cmake's status.
+int configure_own_build(const std::string& build, const std::vector<std::string>& settings) {
+    std::vector<std::string> argv = {CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", "Ninja",
+                                     "-DBUILD_TESTING=OFF", "-DCMAKE_CXX_COMPILER=" CXX_COMPILER};
+    argv.insert(argv.end(), settings.begin(), settings.end());
+    return run_tool(argv).status;
+}
+
 // Configured with a maintainer of its own, in a build of its own.
 TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelog) {
     TempDir work;
     const std::string build = work.path() + "/build";
     const std::string maintainer = "Jane Doe <jane@example.org>";
-    ASSERT_EQ(run_tool({CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", "Ninja", "-DBUILD_TESTING=OFF",
-                        "-DCMAKE_CXX_COMPILER=" CXX_COMPILER, "-DCMAKE_BUILD_TYPE=Release",
-                        "-DOMER_MAINTAINER=" + maintainer})
-                  .status,
-              0);
+    ASSERT_EQ(configure_own_build(build, {"-DCMAKE_BUILD_TYPE=Release", "-DOMER_MAINTAINER=" + maintainer}), 0);
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "--build", build}).status, 0);
     const std::string deb = build_deb(work.path() + "/pack", build);
     ASSERT_FALSE(deb.empty());
@@ -187,10 +192,7 @@ TEST(Uninstall, RemovesWhatTheInstallsPutInPlaceAndNothingElse) {
     TempDir work;
     const std::string build = work.path() + "/build", local = work.path() + "/local";
     auto configure = [&](const char* type) {
-        return run_tool({CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", "Ninja", "-DBUILD_TESTING=OFF",
-                         "-DCMAKE_CXX_COMPILER=" CXX_COMPILER, std::string("-DCMAKE_BUILD_TYPE=") + type,
-                         "-DCMAKE_INSTALL_PREFIX=" + local})
-            .status;
+        return configure_own_build(build, {std::string("-DCMAKE_BUILD_TYPE=") + type, "-DCMAKE_INSTALL_PREFIX=" + local});
     };
     ASSERT_EQ(configure("Release"), 0);
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "--build", build}).status, 0);
