@@ -223,7 +223,7 @@ TEST_F(Check, StopsAtTheFirstWorkflowThatFails) {
     Outcome ran = run_script({"check"}, {"FAIL_PRESET=sanitize"});
     EXPECT_EQ(seen(ran), (Expected{OMER_SEVEN "cmake: the sanitize tests failed\n"
                                    "\nscripts/check:\n"
-                                   "  default: 7/7 passed\n  sanitize: no tests counted, failed with status 8\n",
+                                   "  default: 7/7 passed\n  sanitize: failed with status 8\n",
                                    "", 8}));
     EXPECT_EQ(tools_.log(), "cmake --workflow --preset default --fresh\ncmake --workflow --preset sanitize --fresh\n");
 }
@@ -231,7 +231,7 @@ TEST_F(Check, StopsAtTheFirstWorkflowThatFails) {
 TEST_F(Check, NativeStopsAtTheFirstStepThatFails) {
     Outcome ran = run_script({"check", "--native"}, {"FAIL_PRESET=default"});
     EXPECT_EQ(seen(ran), (Expected{"cmake: the default tests failed\n"
-                                   "\nscripts/check:\n  native: no tests counted, failed with status 8\n",
+                                   "\nscripts/check:\n  native: failed with status 8\n",
                                    "", 8}));
     EXPECT_EQ(tools_.log(), "cmake --preset default --fresh\n");
 }
