@@ -56,6 +56,12 @@ inline std::string epoch_seconds_of(const Stamp& stamp) {
     return std::to_string(static_cast<long long>(seconds)) + text.substr(fraction_at);
 }
 
+// The environment in which the fault shim's own clock stands still at
+// seconds from the epoch, read in zone tz.
+inline std::vector<std::string> shim_clock_at(const std::string& seconds, const char* tz) {
+    return {std::string("LD_PRELOAD=") + FAULT_SHIM, "OMER_TEST_NOW=" + seconds, std::string("TZ=") + tz};
+}
+
 // Whether libfaketime freezes this build's clock, found by trying it: a
 // target whose 64-bit clock calls it does not replace reads the real one.
 inline bool libfaketime_freezes_omer() {
@@ -75,8 +81,7 @@ inline bool libfaketime_freezes_omer() {
 inline std::vector<std::string> frozen_at(const Stamp& stamp, bool with_fault_shim = false) {
     if (libfaketime_freezes_omer())
         return libfaketime_at(stamp, with_fault_shim ? FAULT_SHIM : "");
-    return {std::string("LD_PRELOAD=") + FAULT_SHIM, "OMER_TEST_NOW=" + epoch_seconds_of(stamp),
-            std::string("TZ=") + stamp.tz};
+    return shim_clock_at(epoch_seconds_of(stamp), stamp.tz);
 }
 
 // program with args, a build of this target's, under the clock frozen at stamp.

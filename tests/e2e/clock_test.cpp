@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "e2e/cases.h"
 #include "support/run.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 // omer under the shim's own clock alone, at seconds from the epoch, in UTC.
 Command at_seconds(const char* seconds) {
     Command what = target_command(OMER_BINARY);
-    what.env = {std::string("LD_PRELOAD=") + FAULT_SHIM, std::string("OMER_TEST_NOW=") + seconds, "TZ=UTC"};
+    what.env = shim_clock_at(seconds, "UTC");
     return what;
 }
 

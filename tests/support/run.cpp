@@ -92,16 +92,8 @@ std::vector<std::string> environment(const std::vector<std::string>& extra) {
 // it: its words joined by '|', or empty where they run as they are.
 std::vector<std::string> target_emulator() {
     std::vector<std::string> words;
-    std::string word;
-    for (const char* c = OMER_TARGET_EMULATOR; *c != '\0'; ++c) {
-        if (*c != '|') {
-            word += *c;
-            continue;
-        }
-        words.push_back(word);
-        word.clear();
-    }
-    if (!word.empty())
+    std::istringstream joined(OMER_TARGET_EMULATOR);
+    for (std::string word; std::getline(joined, word, '|');)
         words.push_back(word);
     return words;
 }
