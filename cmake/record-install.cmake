@@ -1,8 +1,8 @@
 # Run at the end of `cmake --install`: appends to OMER_INSTALL_RECORD each
 # file just installed, as its SHA-256 and its path, and the folder that
-# is the package's own.  CPack runs the same
-# install rules into its staging folder, and not as a script of its own,
-# so CMAKE_SCRIPT_MODE_FILE tells the two apart.
+# is the package's own.  CPack runs the same install rules into its
+# staging folder, and not as a script of its own, so
+# CMAKE_SCRIPT_MODE_FILE tells the two apart.
 if(NOT DEFINED CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()

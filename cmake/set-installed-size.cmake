@@ -1,11 +1,12 @@
 # Run by CPack after it has made each .deb: CPack counts a folder as the
 # bytes that the file system gives it, so its Installed-Size is too high.
 # This sets dpkg's own figure, each regular file rounded up to a KiB and
-# one for every other entry, and packs the package again with dpkg-deb.
+# one for every other entry, and packs the package again with the
+# dpkg-deb that cpack-project.cmake found.
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   set(tree "${deb}.tree")
   file(REMOVE_RECURSE "${tree}")
-  execute_process(COMMAND dpkg-deb --raw-extract "${deb}" "${tree}" COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND "${OMER_DPKG_DEB}" --raw-extract "${deb}" "${tree}" COMMAND_ERROR_IS_FATAL ANY)
   file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${tree}" "${tree}/*")
   set(kib 0)
   foreach(entry IN LISTS entries)
@@ -22,7 +23,7 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   file(READ "${tree}/DEBIAN/control" control)
   string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control "${control}")
   file(WRITE "${tree}/DEBIAN/control" "${control}")
-  execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip -z9 --build "${tree}" "${deb}"
+  execute_process(COMMAND "${OMER_DPKG_DEB}" --root-owner-group -Zgzip -z9 --build "${tree}" "${deb}"
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   file(REMOVE_RECURSE "${tree}")
 endforeach()
