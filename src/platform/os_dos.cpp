@@ -32,8 +32,11 @@ constexpr uint16_t kCloseHandle = 0x3E00;
 constexpr uint16_t kStdout = 1;
 constexpr uint16_t kStderr = 2;
 
+// The codes that writing to or closing a handle gives, as DOS's own
+// messages name them; DOSBox gives 8 for a write to AUX.
 constexpr uint16_t kAccessDenied = 0x05;
 constexpr uint16_t kInvalidHandle = 0x06;
+constexpr uint16_t kInsufficientMemory = 0x08;
 constexpr uint16_t kShortWrite = 0xFFFF;  // not a DOS code: the disk is full
 
 uint16_t last_write_error;
@@ -81,14 +84,22 @@ bool os_write_stderr(const char* bytes, size_t count) { return handle_call(kStde
 
 bool os_close_stdout() { return handle_call(kStdout, nullptr, 0); }
 
-// In the words of DOS's own messages.
+// In the words of DOS's own messages, or "error N" for a code without one.
 const char* os_last_error() {
     switch (last_write_error) {
     case kAccessDenied: return "Access denied";
     case kInvalidHandle: return "Invalid handle";
+    case kInsufficientMemory: return "Insufficient memory";
     case kShortWrite: return "Insufficient disk space";
-    default: return "Write fault";
     }
+    static char reason[] = "error 65535";
+    char* digit = reason + sizeof reason - 1;
+    for (uint16_t code = last_write_error; code != 0 || digit == reason + sizeof reason - 1; code /= 10)
+        *--digit = static_cast<char>('0' + code % 10);
+    digit -= sizeof "error " - 1;
+    for (size_t i = 0; i < sizeof "error " - 1; ++i)
+        digit[i] = "error "[i];
+    return digit;
 }
 
 // GCC may call these even in free-standing code.

@@ -161,7 +161,8 @@ bool is_exhortation_line(const std::string& line) {
 
 // FAILRUN.COM puts OMER.COM's standard output on a file open for reading
 // only, closes it, answers its writes as a full disk does (DOSBox's own
-// disks never write short) or fails its close, and puts its standard
+// disks never write short), fails its close, or refuses its writes with a
+// code that DOS names or one that it does not, and puts its standard
 // error on ERR.TXT.
 TEST_P(DosWriteError, IsReportedWithErrorlevelOne) {
     const DosFailureCase& c = GetParam();
@@ -183,7 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DosFailureCase{"ReadOnly", "R", "omer: write error: Access denied\r\n", false},
                     DosFailureCase{"Closed", "C", "omer: write error: Invalid handle\r\n", false},
                     DosFailureCase{"DiskFull", "S", "omer: write error: Insufficient disk space\r\n", false},
-                    DosFailureCase{"CloseFails", "K", "omer: write error: Invalid handle\r\n", true}),
+                    DosFailureCase{"CloseFails", "K", "omer: write error: Invalid handle\r\n", true},
+                    DosFailureCase{"RefusedAsByAux", "M", "omer: write error: Insufficient memory\r\n", false},
+                    DosFailureCase{"RefusedWithAnUnknownCode", "U", "omer: write error: error 100\r\n", false}),
     [](const testing::TestParamInfo<DosFailureCase>& instance) { return std::string(instance.param.name); });
 
 TEST(DosImage, FitsInTwoKilobytes) {

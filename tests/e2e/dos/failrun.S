@@ -1,9 +1,12 @@
-// FAILRUN.COM R|C|S|K: runs OMER.COM with its standard output on a file
-// open for reading only (R), closed (C), or where it is, with every write
-// to it answered as a full disk answers (S): the carry clear and one byte
-// fewer written than asked, none in fact; or with its close answered by
-// DOS's "invalid handle" (K).  Its standard error goes to ERR.TXT.  Then
-// it ends with OMER.COM's errorlevel as its own.
+// FAILRUN.COM R|C|S|K|M|U: runs OMER.COM with its standard output on a
+// file open for reading only (R), closed (C), or where it is, with every
+// write to it answered as a full disk answers (S): the carry clear and
+// one byte fewer written than asked, none in fact; with its close
+// answered by DOS's "invalid handle" (K); or with every write refused,
+// the carry set, with code 8, "insufficient memory", as DOSBox answers a
+// write to AUX (M), or with code 100, which DOS has no message for (U).
+// Its standard error goes to ERR.TXT.  Then it ends with OMER.COM's
+// errorlevel as its own.
     .code16
     .text
     .globl start
@@ -26,6 +29,10 @@ start:
     cmpb $'S', %al
     je hook_int21
     cmpb $'K', %al
+    je hook_int21
+    cmpb $'M', %al
+    je hook_int21
+    cmpb $'U', %al
     je hook_int21
     movw $0x3d00, %ax           // open RO.TXT for reading only
     movw $read_only_name, %dx
@@ -81,7 +88,8 @@ end:
 
 // INT 21h while OMER.COM runs, whose DS is its own: in mode S a write
 // to handle 1 writes nothing and says it wrote CX - 1 bytes, in mode K
-// closing handle 1 fails with error 6; every other call goes on to DOS.
+// closing handle 1 fails with error 6, in modes M and U a write to it
+// fails with error 8 or 100; every other call goes on to DOS.
 failing_int21:
     cmpw $1, %bx
     jne to_dos
@@ -89,15 +97,26 @@ failing_int21:
     je failing_close
     cmpb $0x40, %ah
     jne to_dos
+    cmpb $'M', %cs:mode
+    je refused_write
+    cmpb $'U', %cs:mode
+    je unknown_failure
     movw %cx, %ax
     decw %ax
     sti
     clc
     lret $2                     // with these flags, not the caller's
+refused_write:
+    movw $8, %ax
+    jmp failed
+unknown_failure:
+    movw $100, %ax
+    jmp failed
 failing_close:
     cmpb $0x3e, %ah
     jne to_dos
     movw $6, %ax
+failed:
     sti
     stc
     lret $2
