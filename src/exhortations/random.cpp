@@ -39,12 +39,13 @@ uint32_t seconds_high_word(uint32_t hundredths) {
     uint32_t mantissa = scaled / kHundredthsPerSecond;
     const uint32_t remainder = scaled % kHundredthsPerSecond;
 
-    // Round to nearest, ties to even, as the division of two singles does.
-    // It never carries into a 25th bit, which would take a scaled value
-    // within 50 below 100 * 2^24: below 2^24 hundredths, shift is at least
-    // 6, and no multiple of 2^6 lies there.
+    // Round to nearest, as the division of two singles does.  Below 2^24
+    // hundredths shift is at least 6, so scaled is a multiple of 64, which
+    // never leaves 50 over a multiple of 100: there is no tie to break.
+    // Nor does rounding carry into a 25th bit, which would take a scaled
+    // value within 50 below 100 * 2^24, where no multiple of 64 lies.
     const uint32_t half = kHundredthsPerSecond / 2;
-    if (remainder > half || (remainder == half && (mantissa & 1) != 0))
+    if (remainder > half)
         ++mantissa;
     const int32_t exponent = static_cast<int32_t>(kSingleFractionBits) - shift;
 

@@ -94,7 +94,9 @@ bool os_write_stderr(const char* bytes, size_t count) {
 
 // Not tried again after EINTR: Linux has let the descriptor go either way.
 bool os_close_stdout() {
-    return close(STDOUT_FILENO) == 0 || failed_with(errno, EIO);
+    if (close(STDOUT_FILENO) == 0)
+        return true;
+    return failed_with(errno, EIO);
 }
 
 const char* os_last_error() {

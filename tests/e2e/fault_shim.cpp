@@ -11,6 +11,7 @@
 // OMER_TEST_CLOCK=second_fails: the second turn of the clock into a local
 // time fails, as for a clock set past what a struct tm holds.
 // OMER_TEST_CLOCK=fails_silently: every turn fails and leaves errno alone.
+// OMER_TEST_CLOCK=unreadable: the clock itself cannot be read (EINVAL).
 // OMER_TEST_CLOCK=overruns: the first turn writes on past the struct tm,
 // over its caller's stack, as a C library with a larger struct would.
 // OMER_TEST_NOW=SECONDS[.FRACTION]: the clock stands still at that many
@@ -89,6 +90,10 @@ extern "C" int close(int fd) {
 }
 
 extern "C" int clock_gettime(clockid_t clock, struct timespec* now) {
+    if (clock == CLOCK_REALTIME && mode_is("OMER_TEST_CLOCK", "unreadable")) {
+        errno = EINVAL;
+        return -1;
+    }
     const char* seconds = getenv("OMER_TEST_NOW");
     if (clock == CLOCK_REALTIME && seconds != nullptr) {
         char* fraction = nullptr;

@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A write that the file system took, and lost, is reported only here.
         FaultCase{"CloseFails", "OMER_TEST_CLOSE=fails",
                   {kTenthOfAprilOutput, "omer: write error: Disk quota exceeded\n", 1}},
+        FaultCase{"ClockUnreadable", "OMER_TEST_CLOCK=unreadable",
+                  {"", "omer: cannot read the local date: Invalid argument\n", 1}},
         FaultCase{"NoLocalTimeAfterTheDate", "OMER_TEST_CLOCK=second_fails",
                   {OMER_TENTH_OF_APRIL, "omer: cannot read the local time: Value too large for defined data type\n",
                    1}}),

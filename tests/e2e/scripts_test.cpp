@@ -209,14 +209,15 @@ class Check : public ScriptTree {
 
 TEST_F(Check, RunsEveryWorkflowAndEndsWithALineForEach) {
     Outcome ran = run_script({"check"}, {"FAIL_PRESET=none"});
-    EXPECT_EQ(seen(ran), (Expected{OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN
+    EXPECT_EQ(seen(ran), (Expected{OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN
                                    "\nscripts/check:\n"
                                    "  default: 7/7 passed\n  sanitize: 7/7 passed\n"
-                                   "  clang: 7/7 passed\n  clang-sanitize: 7/7 passed\n",
+                                   "  clang: 7/7 passed\n  clang-sanitize: 7/7 passed\n  coverage: 7/7 passed\n",
                                    "", 0}));
     EXPECT_EQ(tools_.log(), "cmake --workflow --preset default --fresh\ncmake --workflow --preset sanitize --fresh\n"
                             "cmake --workflow --preset clang --fresh\n"
-                            "cmake --workflow --preset clang-sanitize --fresh\n");
+                            "cmake --workflow --preset clang-sanitize --fresh\n"
+                            "cmake --workflow --preset coverage --fresh\n");
 }
 
 TEST_F(Check, StopsAtTheFirstWorkflowThatFails) {
