@@ -237,6 +237,28 @@ TEST_F(Check, NativeStopsAtTheFirstStepThatFails) {
     EXPECT_EQ(tools_.log(), "cmake --preset default --fresh\n");
 }
 
+// The README's first command: it installs what the build needs, builds
+// omer alone, and runs it.
+const char* const kBuildOnlyTools[][2] = {
+    {"dpkg-query", R"sh(echo "install ok installed")sh"},
+    {"cmake", R"sh(echo "cmake $*" >>"$STANDINS/log"
+echo "configured"
+case "$*" in "--build --preset default --target omer")
+    mkdir -p build/default
+    printf '#!/bin/sh\necho "the program ran"\n' >build/default/omer
+    chmod +x build/default/omer ;;
+esac)sh"},
+};
+
+TEST_F(ScriptTree, BuildBuildsTheProgramAloneAndRunsIt) {
+    for (const auto& [name, body] : kBuildOnlyTools)
+        tools_.add(name, body);
+    tools_.write("log", "");
+    copy_scripts({"build", "install-packages"});
+    EXPECT_EQ(seen(run_script({"build"})), (Expected{"configured\nthe program ran\n", "", 0}));
+    EXPECT_EQ(tools_.log(), "cmake --preset default\ncmake --build --preset default --target omer\n");
+}
+
 // cmake writes the four artifacts; the program holds the folder it was
 // built in, where the tree has a file embeds-folder.
 const char* const kReproducibleTools[][2] = {
