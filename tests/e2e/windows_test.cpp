@@ -75,24 +75,42 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteFailureCase{Output::Closed, "omer: write error: Invalid handle\r\n"}),
     testing::PrintToStringParamName());
 
-// Where standard error is a console, the reason is written in the
-// console's own code page: on a German Wine, the a-umlaut of "Datentr\xE4ger
-// voll" reaches the terminal as itself, not as the o-tilde that its byte in
-// the ANSI code page stands for in the OEM one.  The German locale is made
-// for the test, from the C library's sources.
-TEST(WindowsWriteError, OnAConsoleIsInTheConsolesCodePage) {
-    TempDir locales;
-    Command define;
-    define.argv = {LOCALEDEF, "-i", "de_DE", "-f", "UTF-8", locales.path() + "/de_DE.UTF-8"};
-    Outcome defined = run(define);
-    ASSERT_LE(defined.status, 1) << defined.out << defined.err;  // 1: made, with warnings
+// A German Wine: its locale is made for the test, from the C library's
+// sources, into a folder of the test's own.
+class WindowsInGerman : public testing::Test {
+  protected:
+    void SetUp() override {
+        Command define;
+        define.argv = {LOCALEDEF, "-i", "de_DE", "-f", "UTF-8", locales_.path() + "/de_DE.UTF-8"};
+        Outcome defined = run(define);
+        ASSERT_LE(defined.status, 1) << defined.out << defined.err;  // 1: made, with warnings
+    }
 
-    Command what = omer_exe({"LANG=de_DE.UTF-8", "LOCPATH=" + locales.path()});
-    what.stdout_to = Output::DevFull;
-    what.stderr_on_terminal = true;
-    Outcome ran = run(what);
+    // omer.exe on a full disk, with standard error on a terminal or a pipe.
+    Outcome on_a_full_disk(bool stderr_on_terminal) {
+        Command what = omer_exe({"LANG=de_DE.UTF-8", "LOCPATH=" + locales_.path()});
+        what.stdout_to = Output::DevFull;
+        what.stderr_on_terminal = stderr_on_terminal;
+        return run(what);
+    }
+
+    TempDir locales_;
+};
+
+// Where standard error is a console, the reason is written in the
+// console's own code page: the a-umlaut of "Datentr\xE4ger voll" reaches
+// the terminal as itself, not as the o-tilde that its byte in the ANSI
+// code page stands for in the OEM one.
+TEST_F(WindowsInGerman, WriteErrorOnAConsoleIsInTheConsolesCodePage) {
+    Outcome ran = on_a_full_disk(true);
     EXPECT_NE(ran.err.find("omer: write error: Datentr\xC3\xA4ger voll"), std::string::npos) << ran.err;
     EXPECT_EQ(ran.status, 1);
+}
+
+// Elsewhere it is in the ANSI code page, Windows-1252, as a file or a
+// pipe takes it.
+TEST_F(WindowsInGerman, WriteErrorOnAPipeIsInTheAnsiCodePage) {
+    EXPECT_EQ(seen(on_a_full_disk(false)), (Expected{"", "omer: write error: Datentr\xE4ger voll\r\n", 1}));
 }
 
 TEST(WindowsImage, ImportsOnlyWindowsOwnDlls) {
