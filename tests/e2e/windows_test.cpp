@@ -18,9 +18,9 @@ std::vector<std::string> wine_env(std::vector<std::string> extra = {}) {
     return extra;
 }
 
-Command omer_exe(std::vector<std::string> env, std::vector<std::string> args = {}) {
+Command omer_exe(std::vector<std::string> env, std::vector<std::string> args = {}, const char* exe = OMER_EXE) {
     Command what;
-    what.argv = {WINE64, OMER_EXE};
+    what.argv = {WINE64, exe};
     what.argv.insert(what.argv.end(), args.begin(), args.end());
     what.env = wine_env(std::move(env));
     return what;
@@ -74,6 +74,36 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WriteFailureCase{Output::DevFull, "omer: write error: Disk full\r\n"},
                     WriteFailureCase{Output::Closed, "omer: write error: Invalid handle\r\n"}),
     testing::PrintToStringParamName());
+
+struct WindowsFaultCase {
+    const char* name;
+    std::vector<std::string> settings;  // for the hooks of faults.cpp
+    Output stdout_to;
+    const char* message;
+};
+
+std::ostream& operator<<(std::ostream& os, const WindowsFaultCase& c) { return os << c.name; }
+
+class WindowsFault : public testing::TestWithParam<WindowsFaultCase> {};
+
+// Failures that Wine itself never gives, by omer.exe with its imports hooked.
+TEST_P(WindowsFault, IsReportedWithStatusOne) {
+    Command what = omer_exe(GetParam().settings, {}, OMER_FAULTS_EXE);
+    what.stdout_to = GetParam().stdout_to;
+    what.time_limit_seconds = 20;  // a write retried for ever would run past it
+    Outcome ran = run(what);
+    EXPECT_FALSE(ran.timed_out);
+    EXPECT_EQ(seen(ran), (Expected{"", GetParam().message, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hooks, WindowsFault,
+    testing::Values(WindowsFaultCase{"WriteTakesNothing", {"OMER_TEST_WRITES=zero"}, Output::Captured,
+                                     "omer: write error: Write fault\r\n"},
+                    // ERROR_DISK_FULL
+                    WindowsFaultCase{"NoMessageForTheCode", {"OMER_TEST_MESSAGES=none"}, Output::DevFull,
+                                     "omer: write error: error 112\r\n"}),
+    [](const testing::TestParamInfo<WindowsFaultCase>& instance) { return std::string(instance.param.name); });
 
 // A German Wine: its locale is made for the test, from the C library's
 // sources, into a folder of the test's own.
