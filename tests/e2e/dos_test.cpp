@@ -13,6 +13,7 @@
 #include "e2e/cases.h"
 #include "exhortations/exhortations.h"
 #include "support/capture.h"
+#include "support/clock.h"
 #include "support/run.h"
 
 namespace {
@@ -94,12 +95,6 @@ bool same_time(const ClockTime& a, const ClockTime& b) {
     return a.hours == b.hours && a.minutes == b.minutes && a.seconds == b.seconds && a.hundredths == b.hundredths;
 }
 
-std::string describe(const ClockTime& t) {
-    std::ostringstream text;
-    text << t.hours << ':' << t.minutes << ':' << t.seconds << '.' << t.hundredths;
-    return text.str();
-}
-
 // The exhortation line that the core picks at time.
 std::string exhortation_line_at(const ClockTime& time) {
     Capture::reset();
@@ -134,12 +129,12 @@ TEST_P(Dos, PrintsTheReportLineAndTheExhortationOfTheTimeWithErrorlevelZero) {
         if (!same_time(before, after))
             continue;  // a tick between them: OMER.COM may have read either
         ++timed;
-        EXPECT_EQ(output.substr(report_line.size()), exhortation_line_at(before)) << name << " at " << describe(before);
+        EXPECT_EQ(output.substr(report_line.size()), exhortation_line_at(before)) << name << " at " << before;
     }
     EXPECT_GT(timed, 0) << "the clock moved during every run";
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, Dos, testing::ValuesIn(kDateCases));
+INSTANTIATE_TEST_SUITE_P(Dates, Dos, testing::ValuesIn(kDateCases), case_name);
 
 struct DosFailureCase {
     const char* name;
@@ -200,9 +195,7 @@ TEST(DosImage, FitsInTwoKilobytes) {
 // (cmov, rdpmc, ud2, the long nop, sysenter) and later; mm and xmm
 // registers belong to MMX and SSE.
 TEST(DosImage, HasOnlyInstructionsOfA386WithoutCoprocessor) {
-    Command disassemble;
-    disassemble.argv = {OBJDUMP, "-d", "-m", "i8086", OMER_ELF};
-    Outcome ran = run(disassemble);
+    Outcome ran = run_tool({OBJDUMP, "-d", "-m", "i8086", OMER_ELF});
     ASSERT_EQ(ran.status, 0) << ran.err;
     ASSERT_NE(ran.out.find("int    $0x21"), std::string::npos) << "not the DOS image?";
 

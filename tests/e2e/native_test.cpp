@@ -19,9 +19,9 @@ TEST_P(Native, PrintsExactlyTheTwoLines) {
     EXPECT_EQ(seen(run(omer_at(GetParam().stamp))), (Expected{GetParam().expected, "", 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, Native, testing::ValuesIn(kDateCases));
-INSTANTIATE_TEST_SUITE_P(Times, Native, testing::ValuesIn(kTimeCases));
-INSTANTIATE_TEST_SUITE_P(LocalDate, Native, testing::ValuesIn(kLocalDateCases));
+INSTANTIATE_TEST_SUITE_P(Dates, Native, testing::ValuesIn(kDateCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Times, Native, testing::ValuesIn(kTimeCases), case_name);
+INSTANTIATE_TEST_SUITE_P(LocalDate, Native, testing::ValuesIn(kLocalDateCases), case_name);
 
 TEST(NativeRun, IgnoresArguments) {
     Outcome ran = run(omer_at(kTenthOfApril, {"--help", "-v", "extra words"}));

@@ -12,16 +12,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Outcome run_tool(std::vector<std::string> argv, std::vector<std::string> env = {}) {
-    Command what;
-    what.argv = std::move(argv);
-    what.env = std::move(env);
-    return run(what);
+// What program shows on the tenth of April, and what omer must.
+Expected seen_on_the_tenth_of_april(const std::string& program) {
+    return seen(run(frozen_run(program, kTenthOfApril)));
 }
 
-void expect_runs_on_the_tenth_of_april(const std::string& program) {
-    EXPECT_EQ(seen(run(frozen_run(program, kTenthOfApril))), (Expected{kTenthOfAprilOutput, "", 0})) << program;
-}
+const Expected kOnTheTenthOfApril{kTenthOfAprilOutput, "", 0};
 
 TEST(ManualPage, RendersWithoutWarnings) {
     Outcome ran = run_tool({GROFF, "-man", "-ww", "-z", BUILD_DIR "/omer.1"});
@@ -70,6 +66,7 @@ uintmax_t installed_kib(const std::string& root) {
 class DebianPackage : public testing::Test {
   protected:
     void SetUp() override {
+        SCOPED_TRACE("packing the build under test");
         deb_ = build_deb(work_.path());
         ASSERT_FALSE(deb_.empty());
         ASSERT_EQ(run_tool({DPKG_DEB, "-x", deb_, root()}).status, 0);
@@ -90,7 +87,7 @@ TEST_F(DebianPackage, HoldsTheProgramItsCompressedPageAndItsCopyright) {
                              "/usr/share/doc/omer/changelog.gz"})
         EXPECT_NE(listing.find(std::string(" .") + path + "\n"), std::string::npos) << path << " in " << listing;
 
-    expect_runs_on_the_tenth_of_april(root() + "/usr/bin/omer");
+    EXPECT_EQ(seen_on_the_tenth_of_april(root() + "/usr/bin/omer"), kOnTheTenthOfApril);
     Outcome page = run_tool({"/bin/gzip", "-dc", root() + "/usr/share/man/man1/omer.1.gz"});
     EXPECT_EQ(page.out, read_file(BUILD_DIR "/omer.1"));
     EXPECT_EQ(read_file(root() + "/usr/share/doc/omer/copyright"), read_file(SOURCE_DIR "/doc/copyright"));
@@ -127,6 +124,7 @@ TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelog) {
     const std::string maintainer = "Jane Doe <jane@example.org>";
     ASSERT_EQ(configure_own_build(build, {"-DCMAKE_BUILD_TYPE=Release", "-DOMER_MAINTAINER=" + maintainer}), 0);
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "--build", build}).status, 0);
+    SCOPED_TRACE("packing the build with a maintainer of its own");
     const std::string deb = build_deb(work.path() + "/pack", build);
     ASSERT_FALSE(deb.empty());
     EXPECT_EQ(field(deb, "Maintainer"), maintainer + "\n");
@@ -197,11 +195,14 @@ TEST(Uninstall, RemovesWhatTheInstallsPutInPlaceAndNothingElse) {
     ASSERT_EQ(configure("Release"), 0);
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "--build", build}).status, 0);
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "--install", build}).status, 0);
-    expect_runs_on_the_tenth_of_april(local + "/bin/omer");
+    EXPECT_EQ(seen_on_the_tenth_of_april(local + "/bin/omer"), kOnTheTenthOfApril);
     EXPECT_EQ(read_file(local + "/share/man/man1/omer.1"), read_file(BUILD_DIR "/omer.1"));
 
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "--install", build}, {"DESTDIR=" + work.path() + "/staged"}).status, 0);
-    const std::string deb = build_deb(work.path() + "/pack", build);
+    const std::string deb = [&] {
+        SCOPED_TRACE("packing the installed build");
+        return build_deb(work.path() + "/pack", build);
+    }();
     ASSERT_EQ(run_tool({DPKG_DEB, "-x", deb, work.path() + "/system"}).status, 0);
 
     const std::string first = read_file(local + "/bin/omer");

@@ -31,20 +31,17 @@ class Windows : public testing::TestWithParam<OutputCase> {};
 TEST_P(Windows, PrintsTheNativeProgramsBytes) {
     const Stamp& stamp = GetParam().stamp;
     Outcome ran = run(omer_exe(libfaketime_at(stamp)));
-    EXPECT_EQ(ran.out, GetParam().expected);
-    EXPECT_EQ(ran.err, "");
-    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(seen(ran), (Expected{GetParam().expected, "", 0}));
     EXPECT_EQ(ran.out, run(frozen_run(OMER_BINARY, stamp)).out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, Windows, testing::ValuesIn(kDateCases));
-INSTANTIATE_TEST_SUITE_P(Times, Windows, testing::ValuesIn(kTimeCases));
-INSTANTIATE_TEST_SUITE_P(LocalDate, Windows, testing::ValuesIn(kLocalDateCases));
+INSTANTIATE_TEST_SUITE_P(Dates, Windows, testing::ValuesIn(kDateCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Times, Windows, testing::ValuesIn(kTimeCases), case_name);
+INSTANTIATE_TEST_SUITE_P(LocalDate, Windows, testing::ValuesIn(kLocalDateCases), case_name);
 
 TEST(WindowsRun, IgnoresArguments) {
     Outcome ran = run(omer_exe(libfaketime_at(kTenthOfApril), {"/?", "-v", "extra words"}));
-    EXPECT_EQ(ran.out, kTenthOfAprilOutput);
-    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(seen(ran), (Expected{kTenthOfAprilOutput, "", 0}));
 }
 
 // A read of the silent pipe would wait until the time limit.
@@ -54,8 +51,7 @@ TEST(WindowsRun, NeverReadsStandardInput) {
     what.time_limit_seconds = 20;
     Outcome ran = run(what);
     EXPECT_FALSE(ran.timed_out) << "omer.exe waited for standard input";
-    EXPECT_EQ(ran.out, kTenthOfAprilOutput);
-    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(seen(ran), (Expected{kTenthOfAprilOutput, "", 0}));
 }
 
 class WindowsWriteError : public testing::TestWithParam<WriteFailureCase> {};
@@ -64,9 +60,7 @@ class WindowsWriteError : public testing::TestWithParam<WriteFailureCase> {};
 TEST_P(WindowsWriteError, IsReportedWithStatusOne) {
     Command what = omer_exe({});
     what.stdout_to = GetParam().stdout_to;
-    Outcome ran = run(what);
-    EXPECT_EQ(ran.err, GetParam().message);
-    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(seen(run(what)), (Expected{"", GetParam().message, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,9 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 class WindowsInGerman : public testing::Test {
   protected:
     void SetUp() override {
-        Command define;
-        define.argv = {LOCALEDEF, "-i", "de_DE", "-f", "UTF-8", locales_.path() + "/de_DE.UTF-8"};
-        Outcome defined = run(define);
+        Outcome defined = run_tool({LOCALEDEF, "-i", "de_DE", "-f", "UTF-8", locales_.path() + "/de_DE.UTF-8"});
         ASSERT_LE(defined.status, 1) << defined.out << defined.err;  // 1: made, with warnings
     }
 
@@ -144,9 +136,7 @@ TEST_F(WindowsInGerman, WriteErrorOnAPipeIsInTheAnsiCodePage) {
 }
 
 TEST(WindowsImage, ImportsOnlyWindowsOwnDlls) {
-    Command dump;
-    dump.argv = {MINGW_OBJDUMP, "-p", OMER_EXE};
-    Outcome ran = run(dump);
+    Outcome ran = run_tool({MINGW_OBJDUMP, "-p", OMER_EXE});
     ASSERT_EQ(ran.status, 0) << ran.err;
 
     const std::set<std::string> system_dlls = {"kernel32.dll", "msvcrt.dll", "ucrtbase.dll"};

@@ -194,6 +194,13 @@ Outcome run(const Command& asked) {
     return ran;
 }
 
+Outcome run_tool(std::vector<std::string> argv, std::vector<std::string> env) {
+    Command what;
+    what.argv = std::move(argv);
+    what.env = std::move(env);
+    return run(what);
+}
+
 Expected seen(const Outcome& ran) { return Expected{ran.out, ran.err, ran.status}; }
 
 namespace {

@@ -60,6 +60,9 @@ struct Outcome {
 
 Outcome run(const Command& what);
 
+// A tool of this machine's, with argv and the settings env.
+Outcome run_tool(std::vector<std::string> argv, std::vector<std::string> env = {});
+
 // What a user sees of a run, compared whole so that a failure shows all
 // three: EXPECT_EQ(seen(run(what)), (Expected{out, err, status})).
 struct Expected {

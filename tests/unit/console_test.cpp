@@ -31,7 +31,11 @@ INSTANTIATE_TEST_SUITE_P(Values, NumericField,
                                          NumberCase{284, " 284 "}, NumberCase{-1, "-1 "},
                                          NumberCase{-87, "-87 "}, NumberCase{-100, "-100 "},
                                          NumberCase{INT32_MAX, " 2147483647 "},
-                                         NumberCase{INT32_MIN, "-2147483648 "}));
+                                         NumberCase{INT32_MIN, "-2147483648 "}),
+                         [](const testing::TestParamInfo<NumberCase>& instance) {
+                             const int64_t v = instance.param.value;
+                             return (v < 0 ? "minus" : "plus") + std::to_string(v < 0 ? -v : v);
+                         });
 
 struct DigitsCase {
     uint32_t value;
@@ -58,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(Widths, Digits,
                                          DigitsCase{42, 10, "0000000042"},
                                          DigitsCase{42, 11, "0000000042"},
                                          DigitsCase{42, 12, "0000000042"},
-                                         DigitsCase{42, INT32_MAX, "0000000042"}));
+                                         DigitsCase{42, INT32_MAX, "0000000042"}),
+                         [](const testing::TestParamInfo<DigitsCase>& instance) {
+                             return std::to_string(instance.param.value) + "in" + std::to_string(instance.param.width);
+                         });
 
 TEST(ConsoleLine, ItemsFollowEachOtherWithNothingBetween) {
     Capture::reset();

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "exhortations/exhortations.h"
+#include "exhortations/random.h"
 #include "support/capture.h"
+#include "support/clock.h"
 
 namespace {
 
@@ -15,6 +17,7 @@ struct SlotCase {
 
 std::ostream& operator<<(std::ostream& os, const SlotCase& c) { return os << c.state; }
 
+
 class PickSlot : public testing::TestWithParam<SlotCase> {};
 
 TEST_P(PickSlot, IsTheFloorOfNineTimesTheValuePlusOne) {
@@ -24,41 +27,56 @@ TEST_P(PickSlot, IsTheFloorOfNineTimesTheValuePlusOne) {
 // 1864136 is the first state with 9 * state >= 2^24.
 INSTANTIATE_TEST_SUITE_P(Bounds, PickSlot,
                          testing::Values(SlotCase{0, 1}, SlotCase{1864135, 1}, SlotCase{1864136, 2},
-                                         SlotCase{0x800000, 5}, SlotCase{0xFFFFFF, 9}));
+                                         SlotCase{0x800000, 5}, SlotCase{0xFFFFFF, 9}),
+                         [](const testing::TestParamInfo<SlotCase>& instance) {
+                             return "state" + std::to_string(instance.param.state);
+                         });
 
-struct TimeCase {
+// A time of day, the state that seeding from it gives, the state that
+// the one draw then gives, and the line that the draw picks.
+struct DrawCase {
     ClockTime time;
+    uint32_t seeded;
+    uint32_t drawn;
     const char* line;
 };
 
-std::ostream& operator<<(std::ostream& os, const TimeCase& c) {
-    return os << c.time.hours << ':' << c.time.minutes << ':' << c.time.seconds << '.' << c.time.hundredths;
-}
+std::ostream& operator<<(std::ostream& os, const DrawCase& c) { return os << c.time; }
 
-class ExhortationLine : public testing::TestWithParam<TimeCase> {};
+class ExhortationDraw : public testing::TestWithParam<DrawCase> {};
 
-TEST_P(ExhortationLine, IsTheTextThatTheTimeOfDayPicks) {
+// Asserted in the order of a run, so that a failure shows where it starts.
+TEST_P(ExhortationDraw, SeedsDrawsAndWritesTheTextThatTheTimeOfDayPicks) {
+    const DrawCase& c = GetParam();
+    Random random{kRandomStart};
+    seed_from_time(random, c.time);
+    EXPECT_EQ(random.state, c.seeded) << "seeded";
+    EXPECT_EQ(next_state(random), c.drawn) << "drawn";
+
     Capture::reset();
     Console out = Capture::console();
-    write_exhortation_line(out, GetParam().time);
-    EXPECT_EQ(Capture::written, std::string(GetParam().line) + "\r\n");
+    write_exhortation_line(out, c.time);
+    EXPECT_EQ(Capture::written, std::string(c.line) + "\r\n");
 }
 
 // Times that between them pick every slot, 1 to 9 in order, so that each
-// text is checked whole, seeded, drawn and picked as in a run.
+// text is checked whole, and two more.  The draws of midnight, ten
+// o'clock, 12:34:56.78 and 23:59:59.99 are about 0.764, 0.035, 0.385 and
+// 0.400; 23:59:59.99 and 23:59:59.81 round up to the next single, and
+// truncating them instead picks other slots.
 INSTANTIATE_TEST_SUITE_P(
-    EverySlot, ExhortationLine,
-    testing::Values(TimeCase{{10, 0, 0, 0}, "Do one more Mitzva"},
-                    TimeCase{{0, 7, 0, 0}, "Rebbe updates at (555) 555 - 0142"},
-                    TimeCase{{1, 0, 0, 0}, "Stop Telling Loshem Hora Now"},
-                    TimeCase{{12, 34, 56, 78}, "We want Moshiach Now"},
-                    TimeCase{{0, 5, 0, 0}, "Do an act of kindness today"},
-                    TimeCase{{0, 3, 0, 0}, "Learn Torah Now"},
-                    TimeCase{{0, 0, 0, 0}, "Give Tzadaka Today"},
-                    TimeCase{{23, 59, 59, 81}, "Quibblefrost for Governor of New York"},
-                    TimeCase{{0, 0, 0, 49}, "<this space for rent>"},
-                    TimeCase{{23, 59, 59, 99}, "We want Moshiach Now"}),
-    [](const testing::TestParamInfo<TimeCase>& instance) {
+    Times, ExhortationDraw,
+    testing::Values(DrawCase{{10, 0, 0, 0}, 0xD4E100, 0x08FBC3, "Do one more Mitzva"},
+                    DrawCase{{0, 7, 0, 0}, 0x007A00, 0x2A30C3, "Rebbe updates at (555) 555 - 0142"},
+                    DrawCase{{1, 0, 0, 0}, 0x60AC00, 0x519AC3, "Stop Telling Loshem Hora Now"},
+                    DrawCase{{12, 34, 56, 78}, 0x5EFF00, 0x62A1C3, "We want Moshiach Now"},
+                    DrawCase{{0, 5, 0, 0}, 0x807200, 0x8A48C3, "Do an act of kindness today"},
+                    DrawCase{{0, 3, 0, 0}, 0xC06600, 0x9A6CC3, "Learn Torah Now"},
+                    DrawCase{{0, 0, 0, 0}, 0x000000, 0xC39EC3, "Give Tzadaka Today"},
+                    DrawCase{{23, 59, 59, 81}, 0x570800, 0xDE86C3, "Quibblefrost for Governor of New York"},
+                    DrawCase{{0, 0, 0, 49}, 0x63F600, 0xEFBCC3, "<this space for rent>"},
+                    DrawCase{{23, 59, 59, 99}, 0x570A00, 0x6680C3, "We want Moshiach Now"}),
+    [](const testing::TestParamInfo<DrawCase>& instance) {
         const ClockTime& t = instance.param.time;
         char name[16];
         std::snprintf(name, sizeof name, "at%02d%02d%02d%02d", t.hours, t.minutes, t.seconds, t.hundredths);

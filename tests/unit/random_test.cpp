@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "exhortations/exhortations.h"
@@ -39,41 +40,13 @@ INSTANTIATE_TEST_SUITE_P(Words, Seeding,
                          testing::Values(JoinCase{0xABCDEF, 0x40E19400, 0xD4E1EF},
                                          JoinCase{0x000012, 0xFFFF00FF, 0xFF0012},
                                          JoinCase{0x123456, 0xF0F00FF0, 0xFF0056},
-                                         JoinCase{0xFFFFFF, 0x40F517FF, 0x570AFF}));
-
-struct SeedCase {
-    ClockTime time;
-    uint32_t seeded_state;
-    uint32_t drawn_state;
-    int32_t slot;
-};
-
-std::ostream& operator<<(std::ostream& os, const SeedCase& c) {
-    return os << c.time.hours << ':' << c.time.minutes << ':' << c.time.seconds << '.' << c.time.hundredths;
-}
-
-class NamedSeed : public testing::TestWithParam<SeedCase> {};
-
-TEST_P(NamedSeed, GivesItsStateDrawAndSlot) {
-    const SeedCase& c = GetParam();
-    Random random{kRandomStart};
-    seed_from_time(random, c.time);
-    EXPECT_EQ(random.state, c.seeded_state);
-    const uint32_t drawn = next_state(random);
-    EXPECT_EQ(drawn, c.drawn_state);
-    EXPECT_EQ(pick_slot(drawn), c.slot);
-}
-
-// Draws of about 0.764, 0.035, 0.385, 0.400, 0.869 and 0.936.  The last
-// two seconds counts round up to the next single, and truncating them
-// instead picks other slots.
-INSTANTIATE_TEST_SUITE_P(Times, NamedSeed,
-                         testing::Values(SeedCase{{0, 0, 0, 0}, 0x000000, 0xC39EC3, 7},
-                                         SeedCase{{10, 0, 0, 0}, 0xD4E100, 0x08FBC3, 1},
-                                         SeedCase{{12, 34, 56, 78}, 0x5EFF00, 0x62A1C3, 4},
-                                         SeedCase{{23, 59, 59, 99}, 0x570A00, 0x6680C3, 4},
-                                         SeedCase{{23, 59, 59, 81}, 0x570800, 0xDE86C3, 8},
-                                         SeedCase{{0, 0, 0, 49}, 0x63F600, 0xEFBCC3, 9}));
+                                         JoinCase{0xFFFFFF, 0x40F517FF, 0x570AFF}),
+                         [](const testing::TestParamInfo<JoinCase>& instance) {
+                             char name[32];
+                             std::snprintf(name, sizeof name, "state%06X_word%08X", instance.param.state,
+                                           instance.param.high_word);
+                             return std::string(name);
+                         });
 
 TEST(Random, TenOClockHasTheDoubleBytesOfThirtySixThousand) {
     // b4 to b7 of 36000.0 are 00 94 E1 40.

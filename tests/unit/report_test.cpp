@@ -28,7 +28,11 @@ INSTANTIATE_TEST_SUITE_P(Dates, OmerDay,
                                          DayCase{5, 1, 36},  // May is lowered by one
                                          DayCase{5, 14, 49}, DayCase{5, 15, 50}, DayCase{5, 31, 66},
                                          DayCase{6, 1, 68},  // June is not
-                                         DayCase{1, 1, -87}, DayCase{12, 31, 284}));
+                                         DayCase{1, 1, -87}, DayCase{12, 31, 284}),
+                         [](const testing::TestParamInfo<DayCase>& instance) {
+                             return "month" + std::to_string(instance.param.month) + "day" +
+                                    std::to_string(instance.param.day);
+                         });
 
 // 27 March to 14 May, every date once: the count itself, 1 to 49 in order.
 TEST(OmerDay, CountsTheSeasonOneToFortyNine) {
