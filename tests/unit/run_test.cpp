@@ -4,6 +4,7 @@
 
 #include "frame/run.h"
 #include "support/capture.h"
+#include "support/run.h"
 
 namespace {
 
@@ -38,20 +39,15 @@ bool scripted_close() {
 
 const char* scripted_error() { return script.reason; }
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
 // Error lines end in LF here, as on POSIX, to tell them from the two lines.
-Outcome run_scripted(const Script& s) {
+Expected run_scripted(const Script& s) {
     script = s;
     date_readings = time_readings = closes = 0;
     Capture::reset(s.stdout_fails_at, true);
     CaptureErr::reset();
     const int status =
         run(System{scripted_date, scripted_time, Capture::sink, CaptureErr::sink, scripted_close, scripted_error, "\n"});
-    return Outcome{status, Capture::written, CaptureErr::written};
+    return Expected{Capture::written, CaptureErr::written, status};
 }
 
 #define OMER_REPORT_LINE "03-31-2026: Count Omer day 5 at night\r\n"
@@ -59,10 +55,7 @@ constexpr const char* kReportLine = OMER_REPORT_LINE;
 constexpr const char* kTwoLines = OMER_REPORT_LINE "Do one more Mitzva\r\n";
 
 TEST(Run, WritesTheTwoLinesFromOneReadingOfEachClock) {
-    Outcome ran = run_scripted({});
-    EXPECT_EQ(ran.status, kExitSuccess);
-    EXPECT_EQ(ran.out, kTwoLines);
-    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(run_scripted({}), (Expected{kTwoLines, "", kExitSuccess}));
     EXPECT_EQ(date_readings, 1) << "month, day and text date come from one reading";
     EXPECT_EQ(time_readings, 1);
     EXPECT_EQ(closes, 1) << "standard output is closed once, at the end";
@@ -86,10 +79,7 @@ class RunFailure : public testing::TestWithParam<FailureCase> {};
 // the failure would show in the writes tried or the clock read.
 TEST_P(RunFailure, StopsAtTheFailureAndSaysWhyOnStandardError) {
     const FailureCase& c = GetParam();
-    Outcome ran = run_scripted(c.script);
-    EXPECT_EQ(ran.status, kExitFailure);
-    EXPECT_EQ(ran.out, c.out);
-    EXPECT_EQ(ran.err, c.err);
+    EXPECT_EQ(run_scripted(c.script), (Expected{c.out, c.err, kExitFailure}));
     EXPECT_EQ(Capture::writes, c.stdout_writes);
     EXPECT_EQ(time_readings, c.time_readings);
     EXPECT_EQ(closes, c.closes);
