@@ -1,8 +1,9 @@
-# Run by CPack after it has made each .deb: CPack counts a folder as the
-# bytes that the file system gives it, so its Installed-Size is too high.
-# This sets dpkg's own figure, each regular file rounded up to a KiB and
-# one for every other entry, and packs the package again with the
-# dpkg-deb that cpack-project.cmake found.
+# Run by CPack after it has made each .deb, to finish its control file.
+# CPack counts a folder as the bytes that the file system gives it, so its
+# Installed-Size is too high: this sets dpkg's own figure, each regular
+# file rounded up to a KiB and one for every other entry.  CPack has no
+# setting for Multi-Arch, which this adds.  Then it packs the package
+# again with the dpkg-deb that cpack-project.cmake found.
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   set(tree "${deb}.tree")
   file(REMOVE_RECURSE "${tree}")
@@ -22,6 +23,8 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   endforeach()
   file(READ "${tree}/DEBIAN/control" control)
   string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control "${control}")
+  # A command whose interface is its output serves every architecture.
+  string(REGEX REPLACE "(^|\n)(Architecture: [^\n]+\n)" "\\1\\2Multi-Arch: foreign\n" control "${control}")
   file(WRITE "${tree}/DEBIAN/control" "${control}")
   execute_process(COMMAND "${OMER_DPKG_DEB}" --root-owner-group -Zgzip -z9 --build "${tree}" "${deb}"
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
