@@ -1,8 +1,5 @@
-# 32-bit x86 on 64-bit Debian: the host's compiler with -m32 (g++-multilib
-# for g++), and the i386 libraries of Debian's multiarch for the tests.
-set(CMAKE_SYSTEM_NAME Linux)
+# i386: Debian's g++-i686-linux-gnu, its programs run under qemu-i386.
+set(OMER_TRIPLET i686-linux-gnu)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
-foreach(kind CXX_FLAGS EXE_LINKER_FLAGS SHARED_LINKER_FLAGS MODULE_LINKER_FLAGS)
-  set(CMAKE_${kind}_INIT -m32)
-endforeach()
+set(OMER_QEMU qemu-i386)
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-debian-cross.cmake)

@@ -11,14 +11,20 @@
 
 namespace {
 
-// The libraries that omer needs besides the C library.  Where the stack
-// guard lives in the dynamic loader (arm64, armhf, riscv64 ...), the
-// loader is one, by the file name that PT_INTERP gives.
+bool imports(const ElfFacts& elf, const std::string& symbol) {
+    return std::find(elf.imported.begin(), elf.imported.end(), symbol) != elf.imported.end();
+}
+
+// The libraries that omer needs besides the C library.  Where the program
+// takes its stack guard from the dynamic loader (arm64, armhf, riscv64
+// ...), the loader is one too, by the file name that PT_INTERP gives;
+// elsewhere it is never needed by name.
 std::vector<std::string> beyond_the_c_library(const ElfFacts& elf) {
     const std::string loader = elf.interpreter.substr(elf.interpreter.rfind('/') + 1);
+    const bool guard_from_loader = imports(elf, "__stack_chk_guard");
     std::vector<std::string> others;
     for (const std::string& library : elf.needed)
-        if (library != "libc.so.6" && library != loader)
+        if (library != "libc.so.6" && !(guard_from_loader && library == loader))
             others.push_back(library);
     return others;
 }
@@ -30,9 +36,7 @@ TEST(ProgramBinary, IsHardenedAndNeedsOnlyTheCLibrary) {
     EXPECT_TRUE(elf.now);
     EXPECT_TRUE(elf.bind_now);
     EXPECT_TRUE(elf.relro);
-    EXPECT_NE(std::find(elf.dynamic_symbols.begin(), elf.dynamic_symbols.end(), "__stack_chk_fail"),
-              elf.dynamic_symbols.end())
-        << "no stack protector";
+    EXPECT_TRUE(imports(elf, "__stack_chk_fail")) << "no stack protector";
     EXPECT_NE(std::find(elf.needed.begin(), elf.needed.end(), "libc.so.6"), elf.needed.end());
     EXPECT_EQ(beyond_the_c_library(elf), std::vector<std::string>{}) << "loader " << elf.interpreter;
 }

@@ -1,9 +1,13 @@
 // Installing omer: cmake --install and uninstall, the manual page, the .deb.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/cases.h"
 #include "support/run.h"
@@ -98,24 +102,144 @@ TEST_F(DebianPackage, HoldsTheProgramItsCompressedPageAndItsCopyright) {
 TEST_F(DebianPackage, DescribesItselfInDebiansForm) {
     EXPECT_EQ(field(deb_, "Description"),
               "day of the Omer count by a fixed rule, and an exhortation\n"
-              " omer prints the date and the day of the Omer count that a fixed rule on\n"
-              " the month and the day gives for that night, then one short exhortation\n"
+              " The Omer is counted on each of the 49 nights from Passover to Shavuot.\n"
+              " omer prints the date and the day of the count that a fixed rule on the\n"
+              " month and the day gives for the coming night, then one short exhortation\n"
               " picked at random from nine.  The rule does not follow the Hebrew\n"
               " calendar: in most years the real count differs from it by some days.\n");
 }
+
+// A command whose interface is its output serves every architecture.
+TEST_F(DebianPackage, IsMultiArchForeign) { EXPECT_EQ(field(deb_, "Multi-Arch"), "foreign\n"); }
 
 TEST_F(DebianPackage, GivesDpkgsOwnInstalledSize) {
     EXPECT_EQ(field(deb_, "Installed-Size"), std::to_string(installed_kib(root())) + "\n");
 }
 
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        found.push_back(word);
+    return found;
+}
+
+bool has(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// The flags that dpkg-buildflags gives for hardening on this machine:
+// those that it gives by default and not with every hardening feature off.
+std::vector<std::string> dpkg_hardening_flags() {
+    std::vector<std::string> flags;
+    for (const char* kind : {"CPPFLAGS", "CXXFLAGS"}) {
+        const auto none = words(
+            run_tool({DPKG_BUILDFLAGS, "--get", kind}, {"DEB_BUILD_MAINT_OPTIONS=hardening=-all"}).out);
+        for (const std::string& flag : words(run_tool({DPKG_BUILDFLAGS, "--get", kind}).out))
+            if (!has(none, flag))
+                flags.push_back(flag);
+    }
+    return flags;
+}
+
+// The words of the line that compiles source, from this build's
+// compile_commands.json.
+std::vector<std::string> compile_line(const std::string& source) {
+    std::istringstream commands(read_file(BUILD_DIR "/compile_commands.json"));
+    const std::string tail = " -c " SOURCE_DIR "/" + source + "\",";
+    for (std::string line; std::getline(commands, line);)
+        if (line.find("\"command\": ") != std::string::npos && line.size() >= tail.size() &&
+            line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+            return words(line);
+    return {};
+}
+
+// The program's own files and one of the core's.
+class DebianHardening : public testing::TestWithParam<const char*> {};
+
+TEST_P(DebianHardening, CompilesWithEachFlagThatDpkgBuildflagsGives) {
+    const std::vector<std::string> line = compile_line(GetParam());
+    ASSERT_FALSE(line.empty()) << "no compile line for " << GetParam();
+    const std::vector<std::string> wanted = dpkg_hardening_flags();
+    ASSERT_FALSE(wanted.empty()) << "dpkg-buildflags gives no hardening flag";
+    std::vector<std::string> lacking;
+    for (const std::string& flag : wanted)
+        if (!has(line, flag))
+            lacking.push_back(flag);
+    EXPECT_EQ(lacking, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, DebianHardening,
+                         testing::Values("src/frame/main.cpp", "src/platform/os_unix.cpp", "src/omer/report.cpp"),
+                         [](const testing::TestParamInfo<const char*>& source) {
+                             std::string name = fs::path(source.param).stem().string();
+                             name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
+                             return name;
+                         });
+
 // Configures a build of omer alone, by the compiler under test, in
 // build with settings, and returns cmake's status.
 int configure_own_build(const std::string& build, const std::vector<std::string>& settings) {
-    std::vector<std::string> argv = {CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", "Ninja",
+    std::vector<std::string> argv = {CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", GENERATOR,
                                      "-DBUILD_TESTING=OFF", "-DCMAKE_CXX_COMPILER=" CXX_COMPILER};
     argv.insert(argv.end(), settings.begin(), settings.end());
     return run_tool(argv).status;
 }
+
+// A build of its own with its tests, configured where none of the tools
+// in the usual folders of programs can be found (as on a distribution's
+// build machine, which has GoogleTest and libfaketime alone), and ctest's
+// outcome of the tests that stand in for the groups left out.
+struct PlainBuildCase {
+    const char* name;
+    const char* setting;
+    std::vector<std::string> outcomes;  // each test's name and ctest's word for it
+    int status;
+};
+
+std::ostream& operator<<(std::ostream& os, const PlainBuildCase& c) { return os << c.name; }
+
+class ToolsMissing : public testing::TestWithParam<PlainBuildCase> {};
+
+std::vector<std::string> test_outcomes(const std::string& ctest_output) {
+    static const std::regex line(R"(Test +#[0-9]+: (\S+) \.+\**(\w+))");
+    std::vector<std::string> outcomes;
+    for (std::sregex_iterator at(ctest_output.begin(), ctest_output.end(), line), end; at != end; ++at)
+        outcomes.push_back((*at)[1].str() + " " + (*at)[2].str());
+    return outcomes;
+}
+
+TEST_P(ToolsMissing, StandInForTheirGroups) {
+    TempDir work;
+    const std::string build = work.path() + "/build";
+    Outcome configured = run_tool({CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", GENERATOR,
+                                   "-DCMAKE_MAKE_PROGRAM=" MAKE_PROGRAM, "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
+                                   "-DCMAKE_BUILD_TYPE=None", "-DCMAKE_IGNORE_PATH=/usr/local/bin;/usr/bin;/bin",
+                                   GetParam().setting});
+    ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
+    Outcome tested = run_tool({CTEST_COMMAND, "--test-dir", build, "-R", "tools_missing"});
+    EXPECT_EQ(test_outcomes(tested.out), GetParam().outcomes) << tested.out;
+    EXPECT_EQ(tested.status, GetParam().status) << tested.out << tested.err;
+
+    Outcome told = run_tool({CTEST_COMMAND, "--test-dir", build, "-V", "-R", "^package.tools_missing$"});
+    EXPECT_NE(told.out.find("the package tests need groff-base, dpkg, dpkg-dev, file, lintian: install them"),
+              std::string::npos)
+        << told.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builds, ToolsMissing,
+    testing::Values(PlainBuildCase{"PlainBuildSkipsThem",
+                                   "-DOMER_REQUIRE_ALL_TESTS=OFF",
+                                   {"reproducible.tools_missing Skipped", "package.tools_missing Skipped",
+                                    "windows.tools_missing Skipped", "dos.tools_missing Skipped"},
+                                   0},
+                    PlainBuildCase{"PresetBuildFailsThem",
+                                   "-DOMER_REQUIRE_ALL_TESTS=ON",
+                                   {"reproducible.tools_missing Failed", "package.tools_missing Failed",
+                                    "windows.tools_missing Failed", "dos.tools_missing Failed"},
+                                   8}),
+    [](const testing::TestParamInfo<PlainBuildCase>& row) { return std::string(row.param.name); });
 
 // Configured with a maintainer of its own, in a build of its own.
 TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelog) {

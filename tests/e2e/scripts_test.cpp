@@ -1,6 +1,6 @@
 // The scripts against stand-ins for the tools they call, which log what
-// they are asked: scripts/install-packages against dpkg, dpkg-query,
-// apt-get, sudo and id; scripts/check and scripts/reproducible, each run
+// they are asked: scripts/install-packages against dpkg-query, apt-get,
+// sudo and id; scripts/check and scripts/reproducible, each run
 // from a tree of its own, against cmake, ctest and cpack.
 #include <gtest/gtest.h>
 
@@ -38,14 +38,14 @@ while read -r name status; do
     found=yes
 done <"$STANDINS/installed"
 [ $found = yes ] || { echo "dpkg-query: no packages found matching $package" >&2; exit 1; })sh"},
-    {"dpkg", R"sh(echo "dpkg $*" >>"$STANDINS/log"
-case $1 in
---print-architecture) echo amd64 ;;
---print-foreign-architectures) cat "$STANDINS/foreign" ;;
-esac)sh"},
-    // apt-get update fails where the file update_fails is.
+    // apt-get update fails where the file update_fails is; apt-get install
+    // --no-remove, where the file in_the_way names what it would remove.
     {"apt-get", R"sh(echo "apt-get $*" >>"$STANDINS/log"
-[ "$1" != update ] || [ ! -e "$STANDINS/update_fails" ] || { echo "E: the archive is out of reach" >&2; exit 100; })sh"},
+[ "$1" != update ] || [ ! -e "$STANDINS/update_fails" ] || { echo "E: the archive is out of reach" >&2; exit 100; }
+case " $* " in *" --no-remove "*) [ ! -e "$STANDINS/in_the_way" ] || {
+    echo "The following packages will be REMOVED:"; echo "  $(cat "$STANDINS/in_the_way")"
+    echo "E: Packages need to be removed but remove is disabled." >&2; exit 100; } ;;
+esac)sh"},
     {"sudo", R"sh(echo "sudo $*" >>"$STANDINS/log"; exec "$@")sh"},
     {"id", R"sh(echo "$UID_OF_USER")sh"},
 };
@@ -62,7 +62,6 @@ class InstallPackages : public testing::Test {
                                   "libfaketime:amd64 install ok installed\n"
                                   "libfaketime:i386 install ok installed\n"
                                   "dosbox:amd64 deinstall ok config-files\n");
-        tools_.write("foreign", "");
         tools_.write("log", "");
     }
 
@@ -84,7 +83,7 @@ class InstallPackages : public testing::Test {
 };
 
 constexpr const char* kInstallLine =
-    "env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends";
+    "env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-remove --no-install-recommends";
 
 TEST_F(InstallPackages, AsksForNothingWhenEveryPackageIsInstalled) {
     Outcome ran = install({"cmake", "libfaketime"}, true);
@@ -96,14 +95,14 @@ TEST_F(InstallPackages, AsRootInstallsExactlyTheMissingOnesWithoutSudo) {
     Outcome ran = install({"cmake", "dosbox", "libfaketime", "lintian"}, true);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(log(), std::string("apt-get update\n") +
-                         "apt-get install -y --no-install-recommends dosbox lintian\n");
+                         "apt-get install -y --no-remove --no-install-recommends dosbox lintian\n");
 }
 
 TEST_F(InstallPackages, AsAnotherUserGoesThroughSudo) {
     Outcome ran = install({"lintian"}, false);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(log(), std::string("sudo apt-get update\napt-get update\nsudo ") + kInstallLine + " lintian\n" +
-                         "apt-get install -y --no-install-recommends lintian\n");
+                         "apt-get install -y --no-remove --no-install-recommends lintian\n");
 }
 
 TEST_F(InstallPackages, AsAnotherUserWithoutSudoSaysItNeedsRoot) {
@@ -112,45 +111,14 @@ TEST_F(InstallPackages, AsAnotherUserWithoutSudoSaysItNeedsRoot) {
     EXPECT_EQ(log(), "");
 }
 
-// Rows of the architecture a package is named with, and the log of the dpkg
-// and apt-get calls that follow, as root.
-struct ArchitectureCase {
-    const char* name;
-    const char* foreign;  // what dpkg already has besides amd64
-    const char* package;
-    const char* log;
-};
-
-std::ostream& operator<<(std::ostream& os, const ArchitectureCase& c) { return os << c.name; }
-
-class InstallPackagesArchitecture : public InstallPackages, public testing::WithParamInterface<ArchitectureCase> {};
-
-TEST_P(InstallPackagesArchitecture, IsAddedToDpkgOnlyWhereItIsNew) {
-    tools_.write("foreign", GetParam().foreign);
-    Outcome ran = install({GetParam().package}, true);
-    EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(log(), std::string(GetParam().log) + "apt-get update\n" +
-                         "apt-get install -y --no-install-recommends " + GetParam().package + "\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Architectures, InstallPackagesArchitecture,
-    testing::Values(
-        ArchitectureCase{"New", "", "libgtest-dev:i386",
-                         "dpkg --print-architecture\ndpkg --print-foreign-architectures\n"
-                         "dpkg --add-architecture i386\n"},
-        ArchitectureCase{"AlreadyForeign", "armhf\ni386\n", "libgtest-dev:i386",
-                         "dpkg --print-architecture\ndpkg --print-foreign-architectures\n"},
-        ArchitectureCase{"TheNativeOne", "", "lintian:amd64", "dpkg --print-architecture\n"}),
-    [](const testing::TestParamInfo<ArchitectureCase>& instance) { return std::string(instance.param.name); });
-
-TEST_F(InstallPackages, BringsInTheArchitectureOfAPackageNamedWithOneThroughSudo) {
-    Outcome ran = install({"libgtest-dev:i386", "libfaketime:i386"}, false);
-    EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(log(), std::string("dpkg --print-architecture\ndpkg --print-foreign-architectures\n") +
-                         "sudo dpkg --add-architecture i386\ndpkg --add-architecture i386\n" +
-                         "sudo apt-get update\napt-get update\nsudo " + kInstallLine + " libgtest-dev:i386\n" +
-                         "apt-get install -y --no-install-recommends libgtest-dev:i386\n");
+// A package that the user installed is never removed for one of ours.
+TEST_F(InstallPackages, StopsWhereAnInstalledPackageWouldBeRemoved) {
+    tools_.write("in_the_way", "g++-multilib gcc-multilib");
+    Outcome ran = install({"g++-aarch64-linux-gnu"}, true);
+    EXPECT_EQ(seen(ran), (Expected{"Installing g++-aarch64-linux-gnu\n"
+                                   "The following packages will be REMOVED:\n  g++-multilib gcc-multilib\n",
+                                   "E: Packages need to be removed but remove is disabled.\n", 100}));
+    EXPECT_EQ(log(), "apt-get update\napt-get install -y --no-remove --no-install-recommends g++-aarch64-linux-gnu\n");
 }
 
 // An install from old package lists could fetch what is no longer there.
@@ -186,13 +154,24 @@ class ScriptTree : public testing::Test {
     TempDir tree_;
 };
 
-// cmake and ctest pass with seven tests, but where FAIL_PRESET names the preset.
+// cmake's workflows and ctest pass with seven tests, but where
+// FAIL_PRESET names the preset: there one of them fails, and a configure
+// or build fails before any test.  The packages are all installed but
+// where NOT_INSTALLED is set, and then apt-get cannot reach the archive.
 const char* const kBuildTools[][2] = {
-    {"dpkg-query", R"sh(echo "install ok installed")sh"},
+    {"dpkg-query", R"sh([ -n "$NOT_INSTALLED" ] || echo "install ok installed")sh"},
+    {"apt-get", R"sh(echo "apt-get $*" >>"$STANDINS/log"; echo "E: the archive is out of reach" >&2; exit 100)sh"},
+    {"id", R"sh(echo 0)sh"},
     {"cmake", R"sh(echo "cmake $*" >>"$STANDINS/log"
-case " $* " in *" --preset $FAIL_PRESET "*) echo "cmake: the $FAIL_PRESET tests failed"; exit 8 ;; esac
-case " $* " in *" --workflow "*) echo "100% tests passed, 0 tests failed out of 7" ;; esac)sh"},
+case " $* " in *" --preset $FAIL_PRESET "*) failed=yes ;; *) failed=no ;; esac
+case " $* " in *" --workflow "*)
+    if [ $failed = yes ]; then echo "86% tests passed, 1 tests failed out of 7"
+    else echo "100% tests passed, 0 tests failed out of 7"; fi ;;
+esac
+[ $failed = no ] || { echo "cmake: the $FAIL_PRESET step failed"; exit 8; })sh"},
     {"ctest", R"sh(echo "ctest $*" >>"$STANDINS/log"; echo "100% tests passed, 0 tests failed out of 7")sh"},
+    {"cpack", R"sh(echo "cpack $*" >>"$STANDINS/log")sh"},
+    {"dpkg-deb", R"sh(echo "dpkg-deb $*" >>"$STANDINS/log")sh"},
 };
 
 class Check : public ScriptTree {
@@ -203,38 +182,82 @@ class Check : public ScriptTree {
         tools_.write("log", "");
         copy_scripts({"check", "install-packages"});
     }
+
+    // A toolchain file for a port, or for a build that is none.
+    void toolchain(const std::string& name, const std::string& text) {
+        fs::create_directories(tree_.path() + "/cmake");
+        write_file(tree_.path() + "/cmake/toolchain-" + name + ".cmake", text);
+    }
 };
 
 #define OMER_SEVEN "100% tests passed, 0 tests failed out of 7\n"
 
-TEST_F(Check, RunsEveryWorkflowAndEndsWithALineForEach) {
+TEST_F(Check, RunsEveryWorkflowThenThePackagedProgramAndEndsWithALineForEach) {
     Outcome ran = run_script({"check"}, {"FAIL_PRESET=none"});
-    EXPECT_EQ(seen(ran), (Expected{OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN
+    EXPECT_EQ(seen(ran), (Expected{OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN
                                    "\nscripts/check:\n"
                                    "  default: 7/7 passed\n  sanitize: 7/7 passed\n"
-                                   "  clang: 7/7 passed\n  clang-sanitize: 7/7 passed\n  coverage: 7/7 passed\n",
+                                   "  clang: 7/7 passed\n  clang-sanitize: 7/7 passed\n  coverage: 7/7 passed\n"
+                                   "  packaged: 7/7 passed\n",
                                    "", 0}));
     EXPECT_EQ(tools_.log(), "cmake --workflow --preset default --fresh\ncmake --workflow --preset sanitize --fresh\n"
                             "cmake --workflow --preset clang --fresh\n"
                             "cmake --workflow --preset clang-sanitize --fresh\n"
-                            "cmake --workflow --preset coverage --fresh\n");
+                            "cmake --workflow --preset coverage --fresh\n"
+                            "cpack --config build/default/CPackConfig.cmake -G DEB -B build/packaged/deb\n"
+                            "dpkg-deb -x build/packaged/deb/omer_*.deb build/packaged/root\n"
+                            "cmake --workflow --preset packaged --fresh\n");
 }
 
-TEST_F(Check, StopsAtTheFirstWorkflowThatFails) {
+TEST_F(Check, StopsAtTheFirstWorkflowThatFailsAndGivesItsCountAndStatus) {
     Outcome ran = run_script({"check"}, {"FAIL_PRESET=sanitize"});
-    EXPECT_EQ(seen(ran), (Expected{OMER_SEVEN "cmake: the sanitize tests failed\n"
+    EXPECT_EQ(seen(ran), (Expected{OMER_SEVEN "86% tests passed, 1 tests failed out of 7\n"
+                                   "cmake: the sanitize step failed\n"
                                    "\nscripts/check:\n"
-                                   "  default: 7/7 passed\n  sanitize: failed with status 8\n",
+                                   "  default: 7/7 passed\n  sanitize: 6/7 passed, failed with status 8\n",
                                    "", 8}));
     EXPECT_EQ(tools_.log(), "cmake --workflow --preset default --fresh\ncmake --workflow --preset sanitize --fresh\n");
 }
 
 TEST_F(Check, NativeStopsAtTheFirstStepThatFails) {
     Outcome ran = run_script({"check", "--native"}, {"FAIL_PRESET=default"});
-    EXPECT_EQ(seen(ran), (Expected{"cmake: the default tests failed\n"
+    EXPECT_EQ(seen(ran), (Expected{"cmake: the default step failed\n"
                                    "\nscripts/check:\n  native: failed with status 8\n",
                                    "", 8}));
     EXPECT_EQ(tools_.log(), "cmake --preset default --fresh\n");
+}
+
+// Whatever the shell's own settings: a suite run on what happens to be
+// installed could pass without the tools it was meant to have.
+TEST_F(Check, StopsWhenItsPackagesCannotBeInstalled) {
+    Outcome ran = run_script({"check", "--native"}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
+    EXPECT_EQ(seen(ran), (Expected{"Installing cmake ninja-build g++ libgtest-dev libfaketime\n",
+                                   "E: the archive is out of reach\n", 100}));
+    EXPECT_EQ(tools_.log(), "apt-get update\n");
+}
+
+// Each port that a toolchain file names by its triplet, in the order of
+// the files, with its compiler; other toolchain files are not ports.
+TEST_F(Check, PortsAreTheToolchainsThatNameATriplet) {
+    toolchain("zeta", "# zeta\nset(OMER_TRIPLET zeta-linux-gnu)\nset(OMER_QEMU qemu-zeta)\n");
+    toolchain("alpha", "set(OMER_TRIPLET alpha-linux-gnu)\n");
+    toolchain("debian-cross", "# Set OMER_TRIPLET first.\nset(CMAKE_CXX_COMPILER ${OMER_TRIPLET}-g++)\n");
+    toolchain("m32", "set(CMAKE_SYSTEM_PROCESSOR i686)\n");
+    Outcome ran = run_script({"check", "--ports"}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
+    EXPECT_EQ(ran.status, 100) << ran.err;
+    EXPECT_EQ(ran.out, "Installing cmake ninja-build g++ libgtest-dev qemu-user g++-alpha-linux-gnu g++-zeta-linux-gnu\n");
+
+    tools_.write("log", "");
+    Outcome checked = run_script({"check", "--ports"}, {"FAIL_PRESET=none"});
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    std::string expected;
+    for (const std::string port : {"alpha", "zeta"})
+        expected += "cmake -S /usr/src/googletest -B build/gtest-" + port + "/build -G Ninja --fresh --toolchain " +
+                    tree_.path() + "/cmake/toolchain-" + port + ".cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF" +
+                    " -DCMAKE_INSTALL_PREFIX=" + tree_.path() + "/build/gtest-" + port + "\n" +
+                    "cmake --build build/gtest-" + port + "/build\ncmake --install build/gtest-" + port + "/build\n" +
+                    "cmake --workflow --preset " + port + " --fresh\n";
+    EXPECT_EQ(tools_.log(), expected);
 }
 
 // The README's first command: it installs what the build needs, builds

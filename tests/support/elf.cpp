@@ -69,8 +69,8 @@ bool read_sections(const Image& image, const typename Elf::Header& header, ElfFa
             typename Elf::Symbol symbol;
             for (size_t at = section.sh_offset; at < section.sh_offset + section.sh_size && image.at(at, symbol);
                  at += sizeof symbol)
-                if (symbol.st_name != 0)
-                    facts.dynamic_symbols.push_back(image.string_at(strings_of(section) + symbol.st_name));
+                if (symbol.st_name != 0 && symbol.st_shndx == SHN_UNDEF)
+                    facts.imported.push_back(image.string_at(strings_of(section) + symbol.st_name));
         }
     }
     return true;

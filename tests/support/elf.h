@@ -14,7 +14,7 @@ struct ElfFacts {
     bool pie = false;       // DF_1_PIE in DT_FLAGS_1
     std::string interpreter;                   // PT_INTERP: the dynamic loader's path
     std::vector<std::string> needed;           // DT_NEEDED, in order
-    std::vector<std::string> dynamic_symbols;  // names in .dynsym
+    std::vector<std::string> imported;         // names in .dynsym that another object defines
 };
 
 ElfFacts read_elf(const std::string& path);
