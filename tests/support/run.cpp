@@ -106,6 +106,12 @@ void drop_emulator_line(std::string& err) {
         err.erase(at);
 }
 
+// Whether emulator is qemu-user's, which takes the program's settings
+// itself, rather than a dynamic loader that starts the program natively.
+bool is_qemu(const std::vector<std::string>& emulator) {
+    return std::filesystem::path(emulator[0]).filename().string().rfind("qemu-", 0) == 0;
+}
+
 }  // namespace
 
 Command target_command(const std::string& program, std::vector<std::string> args) {
@@ -118,16 +124,19 @@ Command target_command(const std::string& program, std::vector<std::string> args
 
 Outcome run(const Command& asked) {
     // Under qemu-user the settings go to the program with -E and -U: a
-    // library preloaded into the emulator itself would not load.
+    // library preloaded into the emulator itself would not load.  A
+    // loader takes them as the program would.
     Command what = asked;
     const std::vector<std::string> emulator = what.on_target ? target_emulator() : std::vector<std::string>{};
     if (!emulator.empty()) {
         std::vector<std::string> argv = emulator;
-        for (const std::string& setting : what.env)
-            argv.insert(argv.end(), {setting.find('=') != std::string::npos ? "-E" : "-U", setting});
+        if (is_qemu(emulator)) {
+            for (const std::string& setting : what.env)
+                argv.insert(argv.end(), {setting.find('=') != std::string::npos ? "-E" : "-U", setting});
+            what.env.clear();
+        }
         argv.insert(argv.end(), what.argv.begin(), what.argv.end());
         what.argv = argv;
-        what.env.clear();
     }
     int out_pipe[2] = {-1, -1}, err_pipe[2], in_pipe[2] = {-1, -1};
     if ((what.stdout_to == Output::Captured || what.stdout_to == Output::NoReader) && pipe(out_pipe) != 0)
