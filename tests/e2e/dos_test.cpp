@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/cases.h"
+#include "e2e/dos/session.h"
 #include "exhortations/exhortations.h"
 #include "support/capture.h"
 #include "support/clock.h"
@@ -18,68 +19,16 @@
 
 namespace {
 
-// Runs command with its standard output in NAME.TXT and records its
-// errorlevel in NAMEEL.TXT, by branching: DOSBox's shell opens a
-// redirection on an IF line whether or not the IF holds.
-std::string batch_step(const std::string& name, const std::string& command) {
-    return command + " > " + name + ".TXT\r\n"
-           "IF ERRORLEVEL 1 GOTO " + name + "BAD\r\n"
-           "ECHO 0 > " + name + "EL.TXT\r\n"
-           "GOTO " + name + "END\r\n"
-           ":" + name + "BAD\r\n"
-           "ECHO 1 > " + name + "EL.TXT\r\n"
-           ":" + name + "END\r\n";
-}
-
 // The same, with the DOS clock read just before and just after.
 std::string clocked_step(const std::string& name, const std::string& command) {
     return "CLOCK.COM > " + name + "T1.BIN\r\n" + batch_step(name, command) + "CLOCK.COM > " + name + "T2.BIN\r\n";
 }
 
-std::string dosbox_conf(const std::string& folder) {
-    return "[dosbox]\nmemsize=16\n"
-           "[cpu]\ncore=normal\ncycles=max\n"
-           "[mixer]\nnosound=true\n"
-           "[sblaster]\nsbtype=none\n"
-           "[gus]\ngus=false\n"
-           "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
-           "[midi]\nmpu401=none\n"
-           "[joystick]\njoysticktype=none\n"
-           "[autoexec]\nmount c \"" + folder + "\"\nc:\ncall RUN.BAT\nexit\n";
-}
-
-// A folder with OMER.COM and the helpers, mounted as C: in a DOSBox that
-// runs batch and exits.  DOSBox takes its date and time from the host
-// clock when it starts; libfaketime starts that clock at the stamp and
-// lets it run, as a frozen one hangs DOSBox.
-class DosSession {
+// A session with OMER.COM and the helpers.
+class DosSession : public DosBox {
   public:
-    DosSession(const Stamp& stamp, const std::string& batch) {
-        const std::string& d = dir_.path();
-        for (const char* program : {OMER_COM, CLOCK_COM, FAILRUN_COM})
-            std::filesystem::copy_file(program, d + "/" + std::filesystem::path(program).filename().string());
-        write_file(d + "/RO.TXT", "opened for reading only\r\n");
-        write_file(d + "/RUN.BAT", "@ECHO OFF\r\n" + batch);
-        write_file(d + "/dosbox.conf", dosbox_conf(d));
-
-        Command dosbox;
-        dosbox.argv = {DOSBOX, "-conf", d + "/dosbox.conf", "-exit"};
-        // Whole seconds: the fraction is for the clocks that stay frozen.
-        dosbox.env = {"HOME=" + d, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", std::string("TZ=") + stamp.tz,
-                      std::string("LD_PRELOAD=") + LIBFAKETIME,
-                      "FAKETIME=@" + std::string(stamp.faketime).substr(0, 19)};
-        dosbox.stdin_from = Input::Closed;
-        Outcome ran = run(dosbox);
-        EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
-    }
-
-    std::string file(const std::string& name) const { return read_file(dir_.path() + "/" + name); }
-
-    // What batch_step recorded: "0" or "1".
-    std::string errorlevel(const std::string& name) const { return file(name + "EL.TXT").substr(0, 1); }
-
-  private:
-    TempDir dir_;
+    DosSession(const Stamp& stamp, const std::string& batch, const std::string& mounts = "")
+        : DosBox(stamp, batch, {OMER_COM, CLOCK_COM, FAILRUN_COM}, mounts) {}
 };
 
 // CLOCK.COM's four bytes: hours, minutes, seconds, hundredths.
@@ -147,16 +96,8 @@ std::ostream& operator<<(std::ostream& os, const DosFailureCase& c) { return os 
 
 class DosWriteError : public testing::TestWithParam<DosFailureCase> {};
 
-bool is_exhortation_line(const std::string& line) {
-    for (int32_t slot = 1; slot <= kExhortationCount; ++slot)
-        if (line == std::string(exhortation(slot)) + "\r\n")
-            return true;
-    return false;
-}
-
 // FAILRUN.COM puts OMER.COM's standard output on a file open for reading
-// only, closes it, answers its writes as a full disk does (DOSBox's own
-// disks never write short), fails its close, or refuses its writes with a
+// only, closes it, answers its writes as a full disk does, fails its close, or refuses its writes with a
 // code that DOS names or one that it does not, and puts its standard
 // error on ERR.TXT.
 TEST_P(DosWriteError, IsReportedWithErrorlevelOne) {
@@ -183,6 +124,40 @@ INSTANTIATE_TEST_SUITE_P(
                     DosFailureCase{"RefusedAsByAux", "M", "omer: write error: Insufficient memory\r\n", false},
                     DosFailureCase{"RefusedWithAnUnknownCode", "U", "omer: write error: error 100\r\n", false}),
     [](const testing::TestParamInfo<DosFailureCase>& instance) { return std::string(instance.param.name); });
+
+// The bytes free on the FAT image, as mdir counts them.
+uintmax_t free_bytes(const std::string& image) {
+    const std::string listing = run_tool({MDIR, "-i", image, "::"}).out;
+    const size_t end = listing.rfind(" bytes free");
+    const size_t start = listing.rfind('\n', end) + 1;
+    std::string digits;
+    for (char c : listing.substr(start, end - start))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    return digits.empty() ? 0 : std::stoull(digits);
+}
+
+// A floppy image whose one file fills it all but 20 bytes of its last
+// cluster: DOS takes those 20 bytes of the first line's 40, so that the
+// write is short, as a full disk of DOSBox's own never makes it.
+TEST(DosShortWrite, OnANearlyFullFloppyIsReportedWithErrorlevelOne) {
+    TempDir work;
+    const std::string image = work.path() + "/full.img", filler = work.path() + "/filler";
+    ASSERT_EQ(run_tool({MFORMAT, "-i", image, "-C", "-f", "1440", "::"}).status, 0);
+    const std::string bytes(free_bytes(image) - 20, 'x');
+    write_file(filler, bytes);
+    ASSERT_EQ(run_tool({MCOPY, "-i", image, filler, "::FILLER.TXT"}).status, 0);
+    ASSERT_EQ(free_bytes(image), 0u);
+
+    DosSession dos(kTenthOfApril, batch_step("FULL", "FAILRUN.COM P", ">> A:\\FILLER.TXT"),
+                   "imgmount a \"" + image + "\" -t floppy\n");
+    EXPECT_EQ(dos.file("ERR.TXT"), "omer: write error: Insufficient disk space\r\n");
+    EXPECT_EQ(dos.errorlevel("FULL"), "1");
+    ASSERT_EQ(run_tool({MCOPY, "-i", image, "::FILLER.TXT", work.path() + "/written"}).status, 0);
+    const std::string written = read_file(work.path() + "/written");
+    EXPECT_EQ(written.size(), bytes.size() + 20);
+    EXPECT_EQ(written.substr(bytes.size()), std::string(OMER_TENTH_OF_APRIL).substr(0, 20));
+}
 
 TEST(DosImage, FitsInTwoKilobytes) {
     EXPECT_LE(std::filesystem::file_size(OMER_COM), 2048u);

@@ -1,5 +1,6 @@
-// FAILRUN.COM R|C|S|K|M|U: runs OMER.COM with its standard output on a
-// file open for reading only (R), closed (C), or where it is, with every
+// FAILRUN.COM R|C|S|K|M|U|P: runs OMER.COM with its standard output on a
+// file open for reading only (R), closed (C), where it is and as it is
+// (P), or where it is, with every
 // write to it answered as a full disk answers (S): the carry clear and
 // one byte fewer written than asked, none in fact; with its close
 // answered by DOS's "invalid handle" (K); or with every write refused,
@@ -24,6 +25,8 @@ start:
 
     movb 0x82, %al              // the first letter of the command tail
     movb %al, mode
+    cmpb $'P', %al
+    je run_omer
     cmpb $'C', %al
     je close_stdout
     cmpb $'S', %al
