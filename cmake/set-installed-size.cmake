@@ -1,7 +1,8 @@
 # Run by CPack after it has made each .deb, to finish its control file.
 # CPack counts a folder as the bytes that the file system gives it, so its
 # Installed-Size is too high: this sets dpkg's own figure, each regular
-# file rounded up to a KiB and one for every other entry.  CPack has no
+# file rounded up to a KiB and one for every other entry, the top folder
+# too.  CPack has no
 # setting for Multi-Arch, which this adds.  Then it packs the package
 # again with the dpkg-deb that cpack-project.cmake found.
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
@@ -9,7 +10,7 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   file(REMOVE_RECURSE "${tree}")
   execute_process(COMMAND "${OMER_DPKG_DEB}" --raw-extract "${deb}" "${tree}" COMMAND_ERROR_IS_FATAL ANY)
   file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${tree}" "${tree}/*")
-  set(kib 0)
+  set(kib 1)  # the tree's top folder
   foreach(entry IN LISTS entries)
     if(entry MATCHES "^DEBIAN(/|$)")
       continue()

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/cases.h"
+#include "e2e/debian.h"
 #include "support/run.h"
 
 namespace {
@@ -58,15 +59,6 @@ std::string field(const std::string& deb, const std::string& name) {
     return run_tool({DPKG_DEB, "-f", deb, name}).out;
 }
 
-// dpkg's own figure: each regular file rounded up to a KiB, one for each
-// other entry.
-uintmax_t installed_kib(const std::string& root) {
-    uintmax_t kib = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        kib += entry.is_regular_file() && !entry.is_symlink() ? (entry.file_size() + 1023) / 1024 : 1;
-    return kib;
-}
-
 class DebianPackage : public testing::Test {
   protected:
     void SetUp() override {
@@ -113,7 +105,8 @@ TEST_F(DebianPackage, DescribesItselfInDebiansForm) {
 TEST_F(DebianPackage, IsMultiArchForeign) { EXPECT_EQ(field(deb_, "Multi-Arch"), "foreign\n"); }
 
 TEST_F(DebianPackage, GivesDpkgsOwnInstalledSize) {
-    EXPECT_EQ(field(deb_, "Installed-Size"), std::to_string(installed_kib(root())) + "\n");
+    EXPECT_EQ("Installed-Size: " + field(deb_, "Installed-Size"),
+              dpkg_installed_size(DPKG_GENCONTROL, BUILD_DIR "/changelog", root(), work_.path() + "/source"));
 }
 
 std::vector<std::string> words(const std::string& text) {
@@ -296,9 +289,9 @@ struct InstalledPath {
 
 const InstalledPath kAfterUninstall[] = {
     {"local/bin/omer", false, "the last install put it in place"},
-    {"local/share/doc/omer/copyright", false, "installed"},
+    {"local/share/doc/omer/copyright", true, "it changed after the install"},
     {"local/share/doc/omer/changelog.gz", false, "installed"},
-    {"local/share/doc/omer", false, "the package's own folder, left empty"},
+    {"local/share/doc/omer", true, "the package's own folder, but it holds a changed file"},
     {"local/share/man/man1/omer.1", true, "it changed after the install"},
     {"local/share/man/man1", true, "other packages share it"},
     {"build/install_record.txt", false, "nothing it records is left to remove"},
@@ -336,6 +329,7 @@ TEST(Uninstall, RemovesWhatTheInstallsPutInPlaceAndNothingElse) {
     ASSERT_NE(read_file(local + "/bin/omer"), first) << "the second install must change the program";
 
     std::ofstream(local + "/share/man/man1/omer.1", std::ios::app) << ".\\\" edited\n";
+    std::ofstream(local + "/share/doc/omer/copyright", std::ios::app) << "edited\n";
     Outcome removed = run_tool({CMAKE_COMMAND, "--build", build, "--target", "uninstall"});
     ASSERT_EQ(removed.status, 0) << removed.out << removed.err;
 
@@ -346,6 +340,32 @@ TEST(Uninstall, RemovesWhatTheInstallsPutInPlaceAndNothingElse) {
         EXPECT_EQ(fs::exists(fs::symlink_status(path)), row.kept)
             << row.path << (row.kept ? " is gone, but " : " is left, but ") << row.why;
     }
+}
+
+// A build of the program alone, as scripts/build makes it, installs
+// whole; an install that cannot make the manual page's folder stops after
+// the program.  The uninstall then removes what each put in place.
+TEST(Uninstall, RemovesWhatAWholeInstallAndOneThatStoppedHalfWayPutInPlace) {
+    TempDir work;
+    const std::string build = work.path() + "/build", whole = work.path() + "/whole", half = work.path() + "/half";
+    ASSERT_EQ(configure_own_build(build, {"-DCMAKE_BUILD_TYPE=Release"}), 0);
+    ASSERT_EQ(run_tool({CMAKE_COMMAND, "--build", build, "--target", "omer"}).status, 0);
+    Outcome installed = run_tool({CMAKE_COMMAND, "--install", build, "--prefix", whole});
+    ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+    EXPECT_EQ(seen_on_the_tenth_of_april(whole + "/bin/omer"), kOnTheTenthOfApril);
+    EXPECT_TRUE(fs::exists(whole + "/share/doc/omer/changelog.gz"));
+
+    fs::create_directories(half + "/share");
+    write_file(half + "/share/man", "a file where a folder must be\n");
+    Outcome stopped = run_tool({CMAKE_COMMAND, "--install", build, "--prefix", half});
+    ASSERT_NE(stopped.status, 0) << stopped.out << stopped.err;
+    ASSERT_TRUE(fs::exists(half + "/bin/omer")) << stopped.out << stopped.err;
+
+    Outcome removed = run_tool({CMAKE_COMMAND, "--build", build, "--target", "uninstall"});
+    EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
+    for (const std::string& path : {whole + "/bin/omer", whole + "/share/doc/omer", whole + "/share/man/man1/omer.1",
+                                    half + "/bin/omer", build + "/install_record.txt"})
+        EXPECT_FALSE(fs::exists(path)) << path << " is left: " << removed.out;
 }
 
 }  // namespace
