@@ -180,7 +180,7 @@ class Check : public ScriptTree {
         for (const auto& [name, body] : kBuildTools)
             tools_.add(name, body);
         tools_.write("log", "");
-        copy_scripts({"check", "install-packages"});
+        copy_scripts({"check", "install-packages", "ports"});
     }
 
     // A toolchain file for a port, or for a build that is none.
@@ -260,6 +260,38 @@ TEST_F(Check, PortsAreTheToolchainsThatNameATriplet) {
     EXPECT_EQ(tools_.log(), expected);
 }
 
+// A stand-in for scripts/release: a tarball that holds it, and sums that
+// are the same from any tree, or name the tree where SUMS_DIFFER is set.
+const char* const kReleaseStandIn = R"sh(#!/bin/sh
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+echo "release from ${top#"$TREE"}" >>"$STANDINS/log"
+mkdir -p "$top/build/release" "$top/build/stage/omer-1.0.0/scripts"
+cp "$0" "$top/build/stage/omer-1.0.0/scripts/release"
+tar -C "$top/build/stage" -czf "$top/build/release/omer-1.0.0.tar.gz" omer-1.0.0
+if [ -n "${SUMS_DIFFER:-}" ]; then echo "sums of $top"; else echo "the same sums"; fi >"$top/build/release/SHA256SUMS"
+)sh";
+
+TEST_F(Check, ReleaseIsMadeAgainFromItsTarballAndThenTested) {
+    write_file(tree_.path() + "/scripts/release", kReleaseStandIn, true);
+    Outcome ran = run_script({"check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path()});
+    EXPECT_EQ(seen(ran), (Expected{"The release from its tarball has the same bytes\n" OMER_SEVEN
+                                   "\nscripts/check:\n  release: done\n  release-from-tarball: done\n"
+                                   "  release-tests: 7/7 passed\n",
+                                   "", 0}));
+    EXPECT_EQ(tools_.log(), "release from \nrelease from /build/release-tarball/omer-1.0.0\n"
+                            "cmake --workflow --preset release --fresh\n");
+}
+
+TEST_F(Check, ReleaseStopsWhereItsTarballGivesOtherBytes) {
+    write_file(tree_.path() + "/scripts/release", kReleaseStandIn, true);
+    Outcome ran = run_script({"check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path(), "SUMS_DIFFER=1"});
+    EXPECT_EQ(ran.status, 1) << ran.out << ran.err;
+    EXPECT_NE(ran.out.find("\n  release: done\n  release-from-tarball: failed with status 1\n"), std::string::npos)
+        << ran.out;
+    EXPECT_EQ(tools_.log(), "release from \nrelease from /build/release-tarball/omer-1.0.0\n");
+}
+
 // The README's first command: it installs what the build needs, builds
 // omer alone, and runs it.
 const char* const kBuildOnlyTools[][2] = {
@@ -286,6 +318,8 @@ TEST_F(ScriptTree, BuildBuildsTheProgramAloneAndRunsIt) {
 // built in, where the tree has a file embeds-folder.
 const char* const kReproducibleTools[][2] = {
     {"cmake", R"sh(case $1 in
+--preset)
+    [ ! -e build/default/CMakeCache.txt ] || { echo "CMake Error: the CMakeCache.txt of another folder" >&2; exit 1; } ;;
 --build)
     mkdir -p build/default
     { cat source.txt; [ ! -e embeds-folder ] || pwd; } >build/default/omer ;;
@@ -301,7 +335,7 @@ class Reproducible : public ScriptTree {
     void SetUp() override {
         for (const auto& [name, body] : kReproducibleTools)
             tools_.add(name, body);
-        copy_scripts({"reproducible"});
+        copy_scripts({"reproducible", "sources"});
         write_file(tree_.path() + "/source.txt", "the same sources\n");
         fs::create_directory(tmp_.path() + "/tmp");
     }
@@ -319,6 +353,16 @@ TEST_F(Reproducible, FindsTheSameBytesAndLeavesNothingBehind) {
                                               "same bytes: build/default/omer_1.0.0_amd64.deb\n",
                                               "", 0}));
     EXPECT_TRUE(tmp_is_empty());
+}
+
+// Outside git, a build folder configured in the tree stays behind.
+TEST_F(Reproducible, CopiesNoBuildFolder) {
+    fs::create_directories(tree_.path() + "/build/default");
+    write_file(tree_.path() + "/build/default/CMakeCache.txt", "CMAKE_HOME_DIRECTORY:INTERNAL=elsewhere\n");
+    EXPECT_EQ(seen(reproducible()), (Expected{"same bytes: build/default/omer\nsame bytes: build/windows/omer.exe\n"
+                                              "same bytes: build/dos/OMER.COM\n"
+                                              "same bytes: build/default/omer_1.0.0_amd64.deb\n",
+                                              "", 0}));
 }
 
 TEST_F(Reproducible, FailsOnAProgramThatHoldsItsFolderAndLeavesNothingBehind) {

@@ -6,24 +6,13 @@
 #include <string>
 
 #include "e2e/cases.h"
+#include "e2e/windows/wine.h"
 #include "support/run.h"
 
 namespace {
 
-// Wine 10 aborts at start-up ("free(): invalid pointer") wherever TMPDIR
-// is set, so it has none; it keeps its temporary files in its prefix.
-std::vector<std::string> wine_env(std::vector<std::string> extra = {}) {
-    extra.insert(extra.end(), {std::string("WINEPREFIX=") + WINE_PREFIX, std::string("HOME=") + WINE_PREFIX,
-                               "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=", "TMPDIR"});
-    return extra;
-}
-
 Command omer_exe(std::vector<std::string> env, std::vector<std::string> args = {}, const char* exe = OMER_EXE) {
-    Command what;
-    what.argv = {WINE64, exe};
-    what.argv.insert(what.argv.end(), args.begin(), args.end());
-    what.env = wine_env(std::move(env));
-    return what;
+    return wine_command(WINE64, WINE_PREFIX, exe, std::move(env), std::move(args));
 }
 
 class Windows : public testing::TestWithParam<OutputCase> {};

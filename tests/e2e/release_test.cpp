@@ -1,0 +1,261 @@
+// The release that scripts/release made, as its users meet it: the sums
+// over its files; each .deb's fields, its lintian check, and its program
+// unpacked and run on its own architecture, natively or under qemu-user;
+// the amd64 one installed and removed again by dpkg; the Windows zip
+// unpacked and its omer.exe run under Wine; the DOS zip unpacked, and
+// the floppy image mounted in DOSBox and OMER.COM run from it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/cases.h"
+#include "e2e/debian.h"
+#include "e2e/dos/session.h"
+#include "e2e/windows/wine.h"
+#include "support/run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string in_release(const std::string& name) { return RELEASE_DIR "/" + name; }
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// text with CR LF line ends, as the zips hold the README and the licence.
+std::string with_crlf(const std::string& text) {
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+}
+
+// A port of omer's: its Debian architecture, its cross compiler's
+// triplet, and the qemu-user that runs its programs; amd64 runs here.
+struct Port {
+    std::string architecture, triplet, qemu;
+};
+
+std::ostream& operator<<(std::ostream& os, const Port& port) { return os << port.architecture; }
+
+// amd64, then OMER_PORTS: "ARCH:TRIPLET:QEMU" words.
+std::vector<Port> release_architectures() {
+    std::vector<Port> ports = {{"amd64", "", ""}};
+    std::istringstream words(OMER_PORTS);
+    for (std::string word; words >> word;) {
+        const size_t first = word.find(':'), second = word.rfind(':');
+        ports.push_back({word.substr(0, first), word.substr(first + 1, second - first - 1), word.substr(second + 1)});
+    }
+    return ports;
+}
+
+std::string deb_of(const std::string& architecture) {
+    return in_release(std::string("omer_") + VERSION + "_" + architecture + ".deb");
+}
+
+TEST(ReleaseSums, HoldEachFileOfTheReleaseWithItsSha256) {
+    std::vector<std::string> expected = {std::string("omer-") + VERSION + "-dos.img",
+                                         std::string("omer-") + VERSION + "-dos.zip",
+                                         std::string("omer-") + VERSION + "-windows.zip",
+                                         std::string("omer-") + VERSION + ".tar.gz"};
+    for (const Port& port : release_architectures())
+        expected.push_back(fs::path(deb_of(port.architecture)).filename().string());
+    std::sort(expected.begin() + 4, expected.end());
+
+    std::vector<std::string> listed;
+    for (const std::string& line : lines_of(read_file(in_release("SHA256SUMS"))))
+        listed.push_back(line.substr(line.find("  ") + 2));
+    EXPECT_EQ(listed, expected);
+
+    std::vector<std::string> present;
+    for (const auto& entry : fs::directory_iterator(RELEASE_DIR))
+        present.push_back(entry.path().filename().string());
+    std::sort(present.begin(), present.end());
+    expected.push_back("SHA256SUMS");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(present, expected);
+
+    Outcome checked = run_tool({"/bin/sh", "-c", "cd \"$0\" && sha256sum --check --quiet SHA256SUMS", RELEASE_DIR});
+    EXPECT_EQ(seen(checked), (Expected{"", "", 0}));
+}
+
+// The ELF machine of each architecture, and of the program at path, in
+// the file's own byte order.
+const std::map<std::string, int> kElfMachine = {{"amd64", 62}, {"arm64", 183},  {"armel", 40},   {"armhf", 40},
+                                                {"i386", 3},   {"ppc64el", 21}, {"riscv64", 243}, {"s390x", 22}};
+
+int elf_machine(const std::string& path) {
+    const std::string head = read_file(path).substr(0, 20);
+    if (head.size() < 20 || head.compare(0, 4, "\x7f" "ELF") != 0)
+        return -1;
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(head[at]); };
+    return head[5] == 1 ? byte(18) | byte(19) << 8 : byte(18) << 8 | byte(19);
+}
+
+// program, unpacked from the package for port, at the tenth of April:
+// here under libfaketime, elsewhere under qemu-user with that
+// architecture's libraries and the fault shim built for it.
+Command at_the_tenth_of_april(const Port& port, const std::string& program) {
+    if (port.qemu.empty())
+        return frozen_run(program, kTenthOfApril);
+    Command what;
+    what.argv = {port.qemu, "-L", "/usr/" + port.triplet};
+    for (const std::string& setting :
+         {"LD_PRELOAD=" SHIMS_DIR "/fault_shim-" + port.architecture + ".so",
+          "OMER_TEST_NOW=" + epoch_seconds_of(kTenthOfApril), std::string("TZ=") + kTenthOfApril.tz})
+        what.argv.insert(what.argv.end(), {"-E", setting});
+    what.argv.push_back(program);
+    return what;
+}
+
+class ReleaseDeb : public testing::TestWithParam<Port> {
+  protected:
+    std::string deb() const { return deb_of(GetParam().architecture); }
+    TempDir work_;
+};
+
+// Every package depends on the C library as the native one does: omer
+// calls the same few functions of it on every architecture.
+TEST_P(ReleaseDeb, HasTheFieldsOfItsArchitecture) {
+    const std::string depends = run_tool({DPKG_DEB, "-f", deb_of("amd64"), "Depends"}).out;
+    ASSERT_EQ(depends.rfind("libc6 (>= ", 0), 0u) << depends;
+    Outcome fields = run_tool({DPKG_DEB, "-f", deb(), "Package", "Version", "Architecture", "Multi-Arch", "Depends"});
+    EXPECT_EQ(seen(fields), (Expected{std::string("Package: omer\nVersion: ") + VERSION + "\nArchitecture: " +
+                                          GetParam().architecture + "\nMulti-Arch: foreign\nDepends: " + depends,
+                                      "", 0}));
+}
+
+TEST_P(ReleaseDeb, PassesLintianWithNoTag) {
+    Outcome checked = run_tool({LINTIAN, "-I", "--pedantic", deb()});
+    EXPECT_EQ(checked.out, "");
+    EXPECT_EQ(checked.status, 0) << checked.err;
+}
+
+TEST_P(ReleaseDeb, GivesDpkgsOwnInstalledSize) {
+    ASSERT_EQ(run_tool({DPKG_DEB, "-x", deb(), work_.path() + "/root"}).status, 0);
+    EXPECT_EQ("Installed-Size: " + run_tool({DPKG_DEB, "-f", deb(), "Installed-Size"}).out,
+              dpkg_installed_size(DPKG_GENCONTROL, BUILD_DIR "/changelog", work_.path() + "/root",
+                                  work_.path() + "/source"));
+}
+
+TEST_P(ReleaseDeb, HoldsAProgramForItsArchitectureThatPrintsTheTwoLines) {
+    ASSERT_EQ(run_tool({DPKG_DEB, "-x", deb(), work_.path() + "/root"}).status, 0);
+    const std::string program = work_.path() + "/root/usr/bin/omer";
+    EXPECT_EQ(elf_machine(program), kElfMachine.at(GetParam().architecture));
+    EXPECT_EQ(seen(run(at_the_tenth_of_april(GetParam(), program))), (Expected{kTenthOfAprilOutput, "", 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Architectures, ReleaseDeb, testing::ValuesIn(release_architectures()),
+                         [](const testing::TestParamInfo<Port>& port) { return port.param.architecture; });
+
+// Every path under root but dpkg's own database.
+std::vector<std::string> outside_dpkgs_database(const std::string& root) {
+    std::vector<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string path = fs::relative(entry.path(), root).string();
+        if (path != "var" && path != "var/lib" && path.rfind("var/lib/dpkg", 0) != 0)
+            paths.push_back(path);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+TEST(ReleaseDebInstall, DpkgInstallsTheAmd64PackageAndPurgesItWithoutATrace) {
+    TempDir work;
+    const std::string root = work.path() + "/root";
+    fs::create_directories(root + "/var/lib/dpkg/info");
+    fs::create_directories(root + "/var/lib/dpkg/updates");
+    write_file(root + "/var/lib/dpkg/status", "");
+    // dpkg looks for ldconfig and the like on PATH; the C library is not
+    // in the scratch root's database.
+    const std::vector<std::string> env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
+    const std::vector<std::string> dpkg = {DPKG, "--root=" + root, "--log=/dev/null", "--force-not-root",
+                                           "--force-depends"};
+    std::vector<std::string> install = dpkg;
+    install.insert(install.end(), {"--install", deb_of("amd64")});
+    Outcome installed = run_tool(install, env);
+    ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+    EXPECT_EQ(outside_dpkgs_database(root),
+              (std::vector<std::string>{"usr", "usr/bin", "usr/bin/omer", "usr/share", "usr/share/doc",
+                                        "usr/share/doc/omer", "usr/share/doc/omer/changelog.gz",
+                                        "usr/share/doc/omer/copyright", "usr/share/man", "usr/share/man/man1",
+                                        "usr/share/man/man1/omer.1.gz"}));
+    EXPECT_EQ(seen(run(frozen_run(root + "/usr/bin/omer", kTenthOfApril))), (Expected{kTenthOfAprilOutput, "", 0}));
+
+    std::vector<std::string> purge = dpkg;
+    purge.insert(purge.end(), {"--purge", "omer"});
+    Outcome purged = run_tool(purge, env);
+    ASSERT_EQ(purged.status, 0) << purged.out << purged.err;
+    EXPECT_EQ(outside_dpkgs_database(root), std::vector<std::string>{});
+}
+
+// zip's names, in the order that it holds them.
+std::vector<std::string> names_in(const std::string& zip) { return lines_of(run_tool({UNZIP, "-Z1", zip}).out); }
+
+// The zip unpacked into folder, with the README and the licence that it
+// holds by the names given, in CR LF.
+void expect_unpacked_with_texts(const std::string& zip, const std::string& folder, const std::string& readme,
+                                const std::string& licence) {
+    ASSERT_EQ(run_tool({UNZIP, "-q", zip, "-d", folder}).status, 0);
+    EXPECT_EQ(read_file(folder + "/" + readme), with_crlf(read_file(SOURCE_DIR "/README.md")));
+    EXPECT_EQ(read_file(folder + "/" + licence), with_crlf(read_file(SOURCE_DIR "/LICENSE")));
+}
+
+TEST(ReleaseWindows, ZipHoldsOmerExeThatRunsUnderWine) {
+    const std::string zip = in_release(std::string("omer-") + VERSION + "-windows.zip");
+    EXPECT_EQ(names_in(zip), (std::vector<std::string>{"omer.exe", "README.txt", "LICENSE.txt"}));
+    TempDir work;
+    expect_unpacked_with_texts(zip, work.path(), "README.txt", "LICENSE.txt");
+    Outcome ran = run(wine_command(WINE64, WINE_PREFIX, work.path() + "/omer.exe", libfaketime_at(kTenthOfApril)));
+    EXPECT_EQ(seen(ran), (Expected{kTenthOfAprilOutput, "", 0}));
+}
+
+const std::vector<std::string> kDosFiles = {"OMER.COM", "README.TXT", "LICENSE.TXT"};
+
+TEST(ReleaseDos, ZipHoldsOmerComAndItsTextsByEightThreeNames) {
+    const std::string zip = in_release(std::string("omer-") + VERSION + "-dos.zip");
+    EXPECT_EQ(names_in(zip), kDosFiles);
+    TempDir work;
+    expect_unpacked_with_texts(zip, work.path(), "README.TXT", "LICENSE.TXT");
+    EXPECT_LE(fs::file_size(work.path() + "/OMER.COM"), 2048u);
+}
+
+// The floppy holds what the zip does; DOSBox mounts a copy of it as A:
+// and runs OMER.COM from there, whose exhortation the time of the run
+// picks.
+TEST(ReleaseDos, FloppyImageIsFat12WithTheZipsFilesAndRunsInDosBox) {
+    const std::string image = in_release(std::string("omer-") + VERSION + "-dos.img");
+    EXPECT_EQ(read_file(image).substr(54, 8), "FAT12   ");
+    EXPECT_EQ(lines_of(run_tool({MDIR, "-b", "-i", image, "::"}).out),
+              (std::vector<std::string>{"::/OMER.COM", "::/README.TXT", "::/LICENSE.TXT"}));
+    TempDir work;
+    ASSERT_EQ(run_tool({UNZIP, "-q", in_release(std::string("omer-") + VERSION + "-dos.zip"), "-d",
+                        work.path() + "/zip"})
+                  .status,
+              0);
+    for (const std::string& name : kDosFiles) {
+        ASSERT_EQ(run_tool({MCOPY, "-i", image, "::" + name, work.path() + "/" + name}).status, 0) << name;
+        EXPECT_EQ(read_file(work.path() + "/" + name), read_file(work.path() + "/zip/" + name)) << name;
+    }
+
+    fs::copy_file(image, work.path() + "/floppy.img");
+    DosBox dos(kTenthOfApril, batch_step("FLOPPY", "A:\\OMER.COM"), {},
+               "imgmount a \"" + work.path() + "/floppy.img\" -t floppy\n");
+    EXPECT_EQ(dos.errorlevel("FLOPPY"), "0");
+    const std::string out = dos.file("FLOPPY.TXT");
+    EXPECT_EQ(out.substr(0, sizeof OMER_TENTH_OF_APRIL - 1), OMER_TENTH_OF_APRIL) << out;
+    EXPECT_TRUE(is_exhortation_line(out.substr(sizeof OMER_TENTH_OF_APRIL - 1))) << out;
+}
+
+}  // namespace
