@@ -25,7 +25,9 @@ bool write_all(DWORD which, const char* bytes, size_t count) {
             last_write_error = GetLastError();
             return false;
         }
-        if (written == 0) {
+        // Nothing written is no progress to wait for; more than was asked
+        // would run the count past the line.
+        if (written == 0 || written > count) {
             last_write_error = ERROR_WRITE_FAULT;
             return false;
         }

@@ -60,10 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct WindowsFaultCase {
     const char* name;
-    std::vector<std::string> settings;  // for the hooks of faults.cpp
+    std::vector<std::string> settings;  // for the hooks of faults.cpp, and a frozen clock
     Output stdout_to;
+    const char* out;  // what was written before the failure
     const char* message;
 };
+
+std::vector<std::string> with_clock_frozen(std::vector<std::string> settings) {
+    const std::vector<std::string> clock = libfaketime_at(kTenthOfApril);
+    settings.insert(settings.end(), clock.begin(), clock.end());
+    return settings;
+}
 
 std::ostream& operator<<(std::ostream& os, const WindowsFaultCase& c) { return os << c.name; }
 
@@ -76,15 +83,18 @@ TEST_P(WindowsFault, IsReportedWithStatusOne) {
     what.time_limit_seconds = 20;  // a write retried for ever would run past it
     Outcome ran = run(what);
     EXPECT_FALSE(ran.timed_out);
-    EXPECT_EQ(seen(ran), (Expected{"", GetParam().message, 1}));
+    EXPECT_EQ(seen(ran), (Expected{GetParam().out, GetParam().message, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Hooks, WindowsFault,
-    testing::Values(WindowsFaultCase{"WriteTakesNothing", {"OMER_TEST_WRITES=zero"}, Output::Captured,
+    testing::Values(WindowsFaultCase{"WriteTakesNothing", {"OMER_TEST_WRITES=zero"}, Output::Captured, "",
                                      "omer: write error: Write fault\r\n"},
+                    // The first line is written whole before the claim is seen.
+                    WindowsFaultCase{"WriteClaimsMoreThanAsked", with_clock_frozen({"OMER_TEST_WRITES=too_much"}),
+                                     Output::Captured, OMER_TENTH_OF_APRIL, "omer: write error: Write fault\r\n"},
                     // ERROR_DISK_FULL
-                    WindowsFaultCase{"NoMessageForTheCode", {"OMER_TEST_MESSAGES=none"}, Output::DevFull,
+                    WindowsFaultCase{"NoMessageForTheCode", {"OMER_TEST_MESSAGES=none"}, Output::DevFull, "",
                                      "omer: write error: error 112\r\n"}),
     [](const testing::TestParamInfo<WindowsFaultCase>& instance) { return std::string(instance.param.name); });
 

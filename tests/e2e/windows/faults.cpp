@@ -5,6 +5,7 @@
 //
 // OMER_TEST_WRITES=zero: WriteFile to standard output succeeds and
 // writes nothing.
+// OMER_TEST_WRITES=too_much: it writes all and says one byte more.
 // OMER_TEST_MESSAGES=none: FormatMessageW has no text for any code.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -33,6 +34,13 @@ BOOL WINAPI write_nothing(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD writt
     return TRUE;
 }
 
+BOOL WINAPI write_too_much(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written, LPOVERLAPPED overlapped) {
+    const BOOL wrote = system_write_file(file, bytes, count, written, overlapped);
+    if (wrote && file == GetStdHandle(STD_OUTPUT_HANDLE))
+        ++*written;
+    return wrote;
+}
+
 DWORD WINAPI no_message(DWORD, LPCVOID, DWORD, DWORD, LPWSTR, DWORD, va_list*) {
     SetLastError(ERROR_MR_MID_NOT_FOUND);
     return 0;
@@ -47,10 +55,11 @@ void replace(Call& entry, Call by) {
 }
 
 [[gnu::constructor]] void install_faults() {
-    if (mode_is("OMER_TEST_WRITES", "zero")) {
-        system_write_file = __imp_WriteFile;
+    system_write_file = __imp_WriteFile;
+    if (mode_is("OMER_TEST_WRITES", "zero"))
         replace(__imp_WriteFile, &write_nothing);
-    }
+    if (mode_is("OMER_TEST_WRITES", "too_much"))
+        replace(__imp_WriteFile, &write_too_much);
     if (mode_is("OMER_TEST_MESSAGES", "none"))
         replace(__imp_FormatMessageW, &no_message);
 }
