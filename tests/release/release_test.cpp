@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "e2e/cases.h"
-#include "e2e/debian.h"
-#include "e2e/dos/session.h"
-#include "e2e/windows/wine.h"
+#include "cases.h"
+#include "package/debian.h"
+#include "dos/session.h"
+#include "windows/wine.h"
 #include "support/run.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/cases.h"
+#include "cases.h"
 #include "exhortations/exhortations.h"
 #include "support/run.h"
 

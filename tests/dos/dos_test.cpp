@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/cases.h"
-#include "e2e/dos/session.h"
+#include "cases.h"
+#include "dos/session.h"
 #include "exhortations/exhortations.h"
 #include "support/capture.h"
 #include "support/clock.h"

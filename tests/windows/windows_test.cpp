@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "e2e/cases.h"
-#include "e2e/windows/wine.h"
+#include "cases.h"
+#include "windows/wine.h"
 #include "support/run.h"
 
 namespace {

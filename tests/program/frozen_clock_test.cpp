@@ -4,7 +4,7 @@
 #include <csignal>
 #include <string>
 
-#include "e2e/cases.h"
+#include "cases.h"
 #include "support/run.h"
 
 namespace {

@@ -2,22 +2,13 @@
 #ifndef OMER_TESTS_CASES_H
 #define OMER_TESTS_CASES_H
 
-#include <time.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/frozen.h"
 #include "support/run.h"
-
-struct Stamp {
-    const char* faketime;  // local time in tz; a third digit keeps the fraction inside its hundredth
-    const char* tz;
-};
 
 // A frozen clock, what omer must print at it, and the fault of a system
 // layer that the row is there to catch.
@@ -30,71 +21,6 @@ struct OutputCase {
 
 inline std::ostream& operator<<(std::ostream& os, const OutputCase& c) {
     return os << c.stamp.faketime << " in " << c.stamp.tz << " (" << c.why << ")";
-}
-
-// The environment in which libfaketime freezes the clock at stamp, with
-// another library preloaded before it where one is named.
-inline std::vector<std::string> libfaketime_at(const Stamp& stamp, const std::string& preload_first = "") {
-    const std::string preload = preload_first.empty() ? LIBFAKETIME : preload_first + ":" + LIBFAKETIME;
-    return {"LD_PRELOAD=" + preload, std::string("FAKETIME=") + stamp.faketime, std::string("TZ=") + stamp.tz};
-}
-
-// stamp as seconds from the epoch, with its fraction: its local time read
-// in its zone.  An offset far out ("+N") stands for that many seconds.
-inline std::string epoch_seconds_of(const Stamp& stamp) {
-    const std::string text = stamp.faketime;
-    if (text[0] == '+')
-        return text.substr(1);
-    struct tm local {};
-    int fraction_at = 0;
-    std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%n", &local.tm_year, &local.tm_mon, &local.tm_mday, &local.tm_hour,
-                &local.tm_min, &local.tm_sec, &fraction_at);
-    local.tm_year -= 1900;
-    local.tm_mon -= 1;
-    local.tm_isdst = -1;
-    const char* zone = std::getenv("TZ");
-    const std::string saved = zone != nullptr ? zone : "";
-    setenv("TZ", stamp.tz, 1);
-    tzset();
-    const time_t seconds = mktime(&local);
-    zone != nullptr ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
-    tzset();
-    return std::to_string(static_cast<long long>(seconds)) + text.substr(fraction_at);
-}
-
-// The environment in which the fault shim's own clock stands still at
-// seconds from the epoch, read in zone tz.
-inline std::vector<std::string> shim_clock_at(const std::string& seconds, const char* tz) {
-    return {std::string("LD_PRELOAD=") + FAULT_SHIM, "OMER_TEST_NOW=" + seconds, std::string("TZ=") + tz};
-}
-
-// Whether libfaketime freezes this build's clock, found by trying it: a
-// target whose 64-bit clock calls it does not replace reads the real one.
-inline bool libfaketime_freezes_omer() {
-    static const bool freezes = [] {
-        if (std::string(LIBFAKETIME).empty())
-            return false;
-        Command probe = target_command(OMER_BINARY);
-        probe.env = libfaketime_at({"2001-02-03 04:05:06", "UTC"});
-        return run(probe).out.rfind("02-03-2001: ", 0) == 0;
-    }();
-    return freezes;
-}
-
-// The environment that freezes omer's clock at stamp: libfaketime's, or
-// the fault shim's own clock where libfaketime cannot; with the fault
-// shim preloaded for its faults where asked.
-inline std::vector<std::string> frozen_at(const Stamp& stamp, bool with_fault_shim = false) {
-    if (libfaketime_freezes_omer())
-        return libfaketime_at(stamp, with_fault_shim ? FAULT_SHIM : "");
-    return shim_clock_at(epoch_seconds_of(stamp), stamp.tz);
-}
-
-// program with args, a build of this target's, under the clock frozen at stamp.
-inline Command frozen_run(const std::string& program, const Stamp& stamp, std::vector<std::string> args = {}) {
-    Command what = target_command(program, std::move(args));
-    what.env = frozen_at(stamp);
-    return what;
 }
 
 // Where standard output goes, and what omer must then say on standard error.

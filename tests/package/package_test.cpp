@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/cases.h"
-#include "e2e/debian.h"
+#include "cases.h"
+#include "package/debian.h"
 #include "support/run.h"
 
 namespace {
