@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/frozen.h"
+#include "support/rows.h"
 #include "support/run.h"
 
 // A frozen clock, what omer must print at it, and the fault of a system
@@ -79,6 +80,5 @@ inline const OutputCase kLocalDateCases[] = {
 };
 
 // Names a case of the tables above by its name, for ctest -R.
-inline std::string case_name(const testing::TestParamInfo<OutputCase>& instance) { return instance.param.name; }
 
 #endif

@@ -15,6 +15,7 @@
 #include "exhortations/exhortations.h"
 #include "support/capture.h"
 #include "support/clock.h"
+#include "support/rows.h"
 #include "support/run.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST_P(Dos, PrintsTheReportLineAndTheExhortationOfTheTimeWithErrorlevelZero) {
     EXPECT_GT(timed, 0) << "the clock moved during every run";
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, Dos, testing::ValuesIn(kDateCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dates, Dos, testing::ValuesIn(kDateCases), row_name);
 
 struct DosFailureCase {
     const char* name;
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DosFailureCase{"CloseFails", "K", "omer: write error: Invalid handle\r\n", true},
                     DosFailureCase{"RefusedAsByAux", "M", "omer: write error: Insufficient memory\r\n", false},
                     DosFailureCase{"RefusedWithAnUnknownCode", "U", "omer: write error: error 100\r\n", false}),
-    [](const testing::TestParamInfo<DosFailureCase>& instance) { return std::string(instance.param.name); });
+    row_name);
 
 // The bytes free on the FAT image, as mdir counts them.
 uintmax_t free_bytes(const std::string& image) {

@@ -73,7 +73,7 @@ class DosBox {
                       std::string("LD_PRELOAD=") + LIBFAKETIME,
                       "FAKETIME=@" + std::string(stamp.faketime).substr(0, 19)};
         dosbox.stdin_from = Input::Closed;
-        Outcome ran = run(dosbox);
+        Outcome ran = run_program(dosbox);
         EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
     }
 

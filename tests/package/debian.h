@@ -17,7 +17,7 @@ inline std::string dpkg_installed_size(const std::string& gencontrol, const std:
     std::filesystem::copy_file(changelog, work + "/debian/changelog");
     Command what;
     what.argv = {"/bin/sh", "-c", "cd \"$0\" && \"$1\" -pomer -P\"$2\" -O", work, gencontrol, root};
-    const std::string control = run(what).out;
+    const std::string control = run_program(what).out;
     const size_t at = control.find("\nInstalled-Size: ");
     return at == std::string::npos ? control : control.substr(at + 1, control.find('\n', at + 1) - at);
 }

@@ -11,6 +11,7 @@
 
 #include "cases.h"
 #include "package/debian.h"
+#include "support/rows.h"
 #include "support/run.h"
 
 namespace {
@@ -18,15 +19,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // What program shows on the tenth of April, and what omer must.
-Expected seen_on_the_tenth_of_april(const std::string& program) {
-    return seen(run(frozen_run(program, kTenthOfApril)));
+Outcome seen_on_the_tenth_of_april(const std::string& program) {
+    return run_program(frozen_run(program, kTenthOfApril));
 }
 
-const Expected kOnTheTenthOfApril{kTenthOfAprilOutput, "", 0};
+const Outcome kOnTheTenthOfApril{kTenthOfAprilOutput, "", 0};
 
 TEST(ManualPage, RendersWithoutWarnings) {
     Outcome ran = run_tool({GROFF, "-man", "-ww", "-z", BUILD_DIR "/omer.1"});
-    EXPECT_EQ(seen(ran), (Expected{"", "", 0}));
+    EXPECT_EQ(ran, (Outcome{"", "", 0}));
 }
 
 // cpack of the build in build_dir into folder, with PATH where one is given.
@@ -148,11 +149,18 @@ std::vector<std::string> compile_line(const std::string& source) {
 }
 
 // The program's own files and one of the core's.
-class DebianHardening : public testing::TestWithParam<const char*> {};
+struct SourceCase {
+    const char* name;
+    const char* source;
+};
+
+std::ostream& operator<<(std::ostream& os, const SourceCase& c) { return os << c.source; }
+
+class DebianHardening : public testing::TestWithParam<SourceCase> {};
 
 TEST_P(DebianHardening, CompilesWithEachFlagThatDpkgBuildflagsGives) {
-    const std::vector<std::string> line = compile_line(GetParam());
-    ASSERT_FALSE(line.empty()) << "no compile line for " << GetParam();
+    const std::vector<std::string> line = compile_line(GetParam().source);
+    ASSERT_FALSE(line.empty()) << "no compile line for " << GetParam().source;
     const std::vector<std::string> wanted = dpkg_hardening_flags();
     ASSERT_FALSE(wanted.empty()) << "dpkg-buildflags gives no hardening flag";
     std::vector<std::string> lacking;
@@ -163,12 +171,10 @@ TEST_P(DebianHardening, CompilesWithEachFlagThatDpkgBuildflagsGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, DebianHardening,
-                         testing::Values("src/frame/main.cpp", "src/platform/os_unix.cpp", "src/omer/report.cpp"),
-                         [](const testing::TestParamInfo<const char*>& source) {
-                             std::string name = fs::path(source.param).stem().string();
-                             name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
-                             return name;
-                         });
+                         testing::Values(SourceCase{"Main", "src/frame/main.cpp"},
+                                         SourceCase{"OsUnix", "src/platform/os_unix.cpp"},
+                                         SourceCase{"Report", "src/omer/report.cpp"}),
+                         row_name);
 
 // Configures a build of omer alone, by the compiler under test, in
 // build with settings, and returns cmake's status.
@@ -232,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"reproducible.tools_missing Failed", "package.tools_missing Failed",
                                     "windows.tools_missing Failed", "dos.tools_missing Failed"},
                                    8}),
-    [](const testing::TestParamInfo<PlainBuildCase>& row) { return std::string(row.param.name); });
+    row_name);
 
 // Configured with a maintainer of its own, in a build of its own.
 TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelog) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cases.h"
+#include "support/rows.h"
 #include "support/run.h"
 
 namespace {
@@ -13,7 +14,7 @@ struct ClockCase {
     const char* name;
     const char* seconds;  // from the epoch, in UTC
     const char* setting;  // for the fault shim, or none
-    Expected shown;
+    Outcome shown;
 };
 
 std::ostream& operator<<(std::ostream& os, const ClockCase& c) { return os << c.name; }
@@ -25,7 +26,7 @@ TEST_P(ProgramClock, GivesTheLocalDateOrSaysWhyNot) {
     what.env = shim_clock_at(GetParam().seconds, "UTC");
     if (*GetParam().setting != '\0')
         what.env.push_back(GetParam().setting);
-    EXPECT_EQ(seen(run(what)), GetParam().shown);
+    EXPECT_EQ(run_program(what), GetParam().shown);
 }
 
 // At 12:34:56.00 the draw picks slot 7.
@@ -47,6 +48,6 @@ INSTANTIATE_TEST_SUITE_P(
         // The first second whose year, less 1900, no longer fits an int.
         ClockCase{"PastTheYearsOfAStructTm", "67768036191676800", "", {"", kNoLocalDate, 1}},
         ClockCase{"FailingWithoutAReason", "1775824496", "OMER_TEST_CLOCK=fails_silently", {"", kNoLocalDate, 1}}),
-    [](const testing::TestParamInfo<ClockCase>& instance) { return std::string(instance.param.name); });
+    row_name);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cases.h"
+#include "support/rows.h"
 #include "support/run.h"
 
 namespace {
@@ -16,16 +17,16 @@ Command omer_at(const Stamp& stamp, std::vector<std::string> args = {}) {
 class Native : public testing::TestWithParam<OutputCase> {};
 
 TEST_P(Native, PrintsExactlyTheTwoLines) {
-    EXPECT_EQ(seen(run(omer_at(GetParam().stamp))), (Expected{GetParam().expected, "", 0}));
+    EXPECT_EQ(run_program(omer_at(GetParam().stamp)), (Outcome{GetParam().expected, "", 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, Native, testing::ValuesIn(kDateCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Times, Native, testing::ValuesIn(kTimeCases), case_name);
-INSTANTIATE_TEST_SUITE_P(LocalDate, Native, testing::ValuesIn(kLocalDateCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dates, Native, testing::ValuesIn(kDateCases), row_name);
+INSTANTIATE_TEST_SUITE_P(Times, Native, testing::ValuesIn(kTimeCases), row_name);
+INSTANTIATE_TEST_SUITE_P(LocalDate, Native, testing::ValuesIn(kLocalDateCases), row_name);
 
 TEST(NativeRun, IgnoresArguments) {
-    Outcome ran = run(omer_at(kTenthOfApril, {"--help", "-v", "extra words"}));
-    EXPECT_EQ(seen(ran), (Expected{kTenthOfAprilOutput, "", 0}));
+    Outcome ran = run_program(omer_at(kTenthOfApril, {"--help", "-v", "extra words"}));
+    EXPECT_EQ(ran, (Outcome{kTenthOfAprilOutput, "", 0}));
 }
 
 class NativeInput : public testing::TestWithParam<Input> {};
@@ -35,9 +36,9 @@ TEST_P(NativeInput, IsNeverRead) {
     Command what = omer_at(kTenthOfApril);
     what.stdin_from = GetParam();
     what.time_limit_seconds = 5;
-    Outcome ran = run(what);
+    Outcome ran = run_program(what);
     EXPECT_FALSE(ran.timed_out) << "omer waited for standard input";
-    EXPECT_EQ(seen(ran), (Expected{kTenthOfAprilOutput, "", 0}));
+    EXPECT_EQ(ran, (Outcome{kTenthOfAprilOutput, "", 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, NativeInput, testing::Values(Input::Closed, Input::SilentPipe),
@@ -55,7 +56,7 @@ Command with_fault(const std::string& setting) {
 struct FaultCase {
     const char* name;
     const char* setting;  // the fault shim's mode
-    Expected shown;
+    Outcome shown;
 };
 
 std::ostream& operator<<(std::ostream& os, const FaultCase& c) { return os << c.name; }
@@ -63,9 +64,9 @@ std::ostream& operator<<(std::ostream& os, const FaultCase& c) { return os << c.
 class NativeFault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(NativeFault, IsCarriedOnOrReportedWithStatusOne) {
-    Outcome ran = run(with_fault(GetParam().setting));
+    Outcome ran = run_program(with_fault(GetParam().setting));
     EXPECT_FALSE(ran.timed_out);
-    EXPECT_EQ(seen(ran), GetParam().shown);
+    EXPECT_EQ(ran, GetParam().shown);
 }
 
 const char* const kEio = "omer: write error: Input/output error\n";
@@ -88,13 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"NoLocalTimeAfterTheDate", "OMER_TEST_CLOCK=second_fails",
                   {OMER_TENTH_OF_APRIL, "omer: cannot read the local time: Value too large for defined data type\n",
                    1}}),
-    [](const testing::TestParamInfo<FaultCase>& instance) { return std::string(instance.param.name); });
-
-// Past the years that a struct tm holds, the clock has no local date.
-TEST(NativeClock, WithNoLocalDateIsAnErrorWithStatusOne) {
-    Outcome ran = run(omer_at({"+9000000000000000000", "UTC"}));
-    EXPECT_EQ(seen(ran), (Expected{"", "omer: cannot read the local date: Value too large for defined data type\n", 1}));
-}
+    row_name);
 
 class NativeWriteError : public testing::TestWithParam<WriteFailureCase> {};
 
@@ -103,7 +98,7 @@ class NativeWriteError : public testing::TestWithParam<WriteFailureCase> {};
 TEST_P(NativeWriteError, IsReportedWithStatusOne) {
     Command what = target_command(OMER_BINARY);
     what.stdout_to = GetParam().stdout_to;
-    EXPECT_EQ(seen(run(what)), (Expected{"", GetParam().message, 1}));
+    EXPECT_EQ(run_program(what), (Outcome{"", GetParam().message, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,9 +114,9 @@ TEST(NativeWriteError, ToBothStreamsOnAFullDiskEndsWithStatusOne) {
     what.stdout_to = Output::DevFull;
     what.stderr_on_dev_full = true;
     what.time_limit_seconds = 10;
-    Outcome ran = run(what);
+    Outcome ran = run_program(what);
     EXPECT_FALSE(ran.timed_out);
-    EXPECT_EQ(seen(ran), (Expected{"", "", 1}));
+    EXPECT_EQ(ran, (Outcome{"", "", 1}));
 }
 
 // A reader that has gone ends omer by SIGPIPE, as it ends other tools;
@@ -129,10 +124,10 @@ TEST(NativeWriteError, ToBothStreamsOnAFullDiskEndsWithStatusOne) {
 TEST(NativeWriteError, ToAPipeWithNoReaderEndsOnSigpipeOrSaysBrokenPipe) {
     Command what = target_command(OMER_BINARY);
     what.stdout_to = Output::NoReader;
-    EXPECT_EQ(seen(run(what)), (Expected{"", "", 128 + SIGPIPE}));
+    EXPECT_EQ(run_program(what), (Outcome{"", "", 128 + SIGPIPE}));
 
     what.sigpipe_ignored = true;
-    EXPECT_EQ(seen(run(what)), (Expected{"", "omer: write error: Broken pipe\n", 1}));
+    EXPECT_EQ(run_program(what), (Outcome{"", "omer: write error: Broken pipe\n", 1}));
 }
 
 }  // namespace

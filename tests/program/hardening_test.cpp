@@ -47,7 +47,7 @@ TEST(ProgramBinary, IsHardenedAndNeedsOnlyTheCLibrary) {
 TEST(ProgramBinary, StackGuardEndsAnOverrunOfTheLocalDate) {
     Command what = target_command(OMER_BINARY);
     what.env = {std::string("LD_PRELOAD=") + FAULT_SHIM, "OMER_TEST_CLOCK=overruns", "TZ=UTC"};
-    EXPECT_EQ(seen(run(what)), (Expected{"", "*** stack smashing detected ***: terminated\n", 128 + SIGABRT}));
+    EXPECT_EQ(run_program(what), (Outcome{"", "*** stack smashing detected ***: terminated\n", 128 + SIGABRT}));
 }
 
 }  // namespace

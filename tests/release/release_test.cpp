@@ -87,7 +87,7 @@ TEST(ReleaseSums, HoldEachFileOfTheReleaseWithItsSha256) {
     EXPECT_EQ(present, expected);
 
     Outcome checked = run_tool({"/bin/sh", "-c", "cd \"$0\" && sha256sum --check --quiet SHA256SUMS", RELEASE_DIR});
-    EXPECT_EQ(seen(checked), (Expected{"", "", 0}));
+    EXPECT_EQ(checked, (Outcome{"", "", 0}));
 }
 
 // The ELF machine of each architecture, and of the program at path, in
@@ -131,7 +131,7 @@ TEST_P(ReleaseDeb, HasTheFieldsOfItsArchitecture) {
     const std::string depends = run_tool({DPKG_DEB, "-f", deb_of("amd64"), "Depends"}).out;
     ASSERT_EQ(depends.rfind("libc6 (>= ", 0), 0u) << depends;
     Outcome fields = run_tool({DPKG_DEB, "-f", deb(), "Package", "Version", "Architecture", "Multi-Arch", "Depends"});
-    EXPECT_EQ(seen(fields), (Expected{std::string("Package: omer\nVersion: ") + VERSION + "\nArchitecture: " +
+    EXPECT_EQ(fields, (Outcome{std::string("Package: omer\nVersion: ") + VERSION + "\nArchitecture: " +
                                           GetParam().architecture + "\nMulti-Arch: foreign\nDepends: " + depends,
                                       "", 0}));
 }
@@ -153,7 +153,7 @@ TEST_P(ReleaseDeb, HoldsAProgramForItsArchitectureThatPrintsTheTwoLines) {
     ASSERT_EQ(run_tool({DPKG_DEB, "-x", deb(), work_.path() + "/root"}).status, 0);
     const std::string program = work_.path() + "/root/usr/bin/omer";
     EXPECT_EQ(elf_machine(program), kElfMachine.at(GetParam().architecture));
-    EXPECT_EQ(seen(run(at_the_tenth_of_april(GetParam(), program))), (Expected{kTenthOfAprilOutput, "", 0}));
+    EXPECT_EQ(run_program(at_the_tenth_of_april(GetParam(), program)), (Outcome{kTenthOfAprilOutput, "", 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Architectures, ReleaseDeb, testing::ValuesIn(release_architectures()),
@@ -191,7 +191,7 @@ TEST(ReleaseDebInstall, DpkgInstallsTheAmd64PackageAndPurgesItWithoutATrace) {
                                         "usr/share/doc/omer", "usr/share/doc/omer/changelog.gz",
                                         "usr/share/doc/omer/copyright", "usr/share/man", "usr/share/man/man1",
                                         "usr/share/man/man1/omer.1.gz"}));
-    EXPECT_EQ(seen(run(frozen_run(root + "/usr/bin/omer", kTenthOfApril))), (Expected{kTenthOfAprilOutput, "", 0}));
+    EXPECT_EQ(run_program(frozen_run(root + "/usr/bin/omer", kTenthOfApril)), (Outcome{kTenthOfAprilOutput, "", 0}));
 
     std::vector<std::string> purge = dpkg;
     purge.insert(purge.end(), {"--purge", "omer"});
@@ -217,8 +217,8 @@ TEST(ReleaseWindows, ZipHoldsOmerExeThatRunsUnderWine) {
     EXPECT_EQ(names_in(zip), (std::vector<std::string>{"omer.exe", "README.txt", "LICENSE.txt"}));
     TempDir work;
     expect_unpacked_with_texts(zip, work.path(), "README.txt", "LICENSE.txt");
-    Outcome ran = run(wine_command(WINE64, WINE_PREFIX, work.path() + "/omer.exe", libfaketime_at(kTenthOfApril)));
-    EXPECT_EQ(seen(ran), (Expected{kTenthOfAprilOutput, "", 0}));
+    Outcome ran = run_program(wine_command(WINE64, WINE_PREFIX, work.path() + "/omer.exe", libfaketime_at(kTenthOfApril)));
+    EXPECT_EQ(ran, (Outcome{kTenthOfAprilOutput, "", 0}));
 }
 
 const std::vector<std::string> kDosFiles = {"OMER.COM", "README.TXT", "LICENSE.TXT"};

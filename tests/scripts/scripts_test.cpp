@@ -74,7 +74,7 @@ class InstallPackages : public testing::Test {
         what.argv.insert(what.argv.end(), packages.begin(), packages.end());
         what.env = {"PATH=" + tools_.path(), "STANDINS=" + tools_.path(),
                     root ? "UID_OF_USER=0" : "UID_OF_USER=1000"};
-        return run(what);
+        return run_program(what);
     }
 
     std::string log() const { return tools_.log(); }
@@ -107,7 +107,7 @@ TEST_F(InstallPackages, AsAnotherUserGoesThroughSudo) {
 
 TEST_F(InstallPackages, AsAnotherUserWithoutSudoSaysItNeedsRoot) {
     Outcome ran = install({"cmake", "lintian"}, false, false);
-    EXPECT_EQ(seen(ran), (Expected{"", "install-packages: installing lintian needs root: run this as root\n", 1}));
+    EXPECT_EQ(ran, (Outcome{"", "install-packages: installing lintian needs root: run this as root\n", 1}));
     EXPECT_EQ(log(), "");
 }
 
@@ -115,7 +115,7 @@ TEST_F(InstallPackages, AsAnotherUserWithoutSudoSaysItNeedsRoot) {
 TEST_F(InstallPackages, StopsWhereAnInstalledPackageWouldBeRemoved) {
     tools_.write("in_the_way", "g++-multilib gcc-multilib");
     Outcome ran = install({"g++-aarch64-linux-gnu"}, true);
-    EXPECT_EQ(seen(ran), (Expected{"Installing g++-aarch64-linux-gnu\n"
+    EXPECT_EQ(ran, (Outcome{"Installing g++-aarch64-linux-gnu\n"
                                    "The following packages will be REMOVED:\n  g++-multilib gcc-multilib\n",
                                    "E: Packages need to be removed but remove is disabled.\n", 100}));
     EXPECT_EQ(log(), "apt-get update\napt-get install -y --no-remove --no-install-recommends g++-aarch64-linux-gnu\n");
@@ -125,7 +125,7 @@ TEST_F(InstallPackages, StopsWhereAnInstalledPackageWouldBeRemoved) {
 TEST_F(InstallPackages, StopsWhenTheListsCannotBeUpdated) {
     tools_.write("update_fails", "");
     Outcome ran = install({"lintian"}, true);
-    EXPECT_EQ(seen(ran), (Expected{"Installing lintian\n", "E: the archive is out of reach\n", 100}));
+    EXPECT_EQ(ran, (Outcome{"Installing lintian\n", "E: the archive is out of reach\n", 100}));
     EXPECT_EQ(log(), "apt-get update\n");
 }
 
@@ -147,7 +147,7 @@ class ScriptTree : public testing::Test {
                     // A tree inside the project's own work tree is not its git tree.
                     "GIT_CEILING_DIRECTORIES=" + fs::path(tree_.path()).parent_path().string()};
         what.env.insert(what.env.end(), env.begin(), env.end());
-        return run(what);
+        return run_program(what);
     }
 
     StandIns tools_;
@@ -194,7 +194,7 @@ class Check : public ScriptTree {
 
 TEST_F(Check, RunsEveryWorkflowThenThePackagedProgramAndEndsWithALineForEach) {
     Outcome ran = run_script({"check"}, {"FAIL_PRESET=none"});
-    EXPECT_EQ(seen(ran), (Expected{OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN
+    EXPECT_EQ(ran, (Outcome{OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN
                                    "\nscripts/check:\n"
                                    "  default: 7/7 passed\n  sanitize: 7/7 passed\n"
                                    "  clang: 7/7 passed\n  clang-sanitize: 7/7 passed\n  coverage: 7/7 passed\n"
@@ -211,7 +211,7 @@ TEST_F(Check, RunsEveryWorkflowThenThePackagedProgramAndEndsWithALineForEach) {
 
 TEST_F(Check, StopsAtTheFirstWorkflowThatFailsAndGivesItsCountAndStatus) {
     Outcome ran = run_script({"check"}, {"FAIL_PRESET=sanitize"});
-    EXPECT_EQ(seen(ran), (Expected{OMER_SEVEN "86% tests passed, 1 tests failed out of 7\n"
+    EXPECT_EQ(ran, (Outcome{OMER_SEVEN "86% tests passed, 1 tests failed out of 7\n"
                                    "cmake: the sanitize step failed\n"
                                    "\nscripts/check:\n"
                                    "  default: 7/7 passed\n  sanitize: 6/7 passed, failed with status 8\n",
@@ -221,7 +221,7 @@ TEST_F(Check, StopsAtTheFirstWorkflowThatFailsAndGivesItsCountAndStatus) {
 
 TEST_F(Check, NativeStopsAtTheFirstStepThatFails) {
     Outcome ran = run_script({"check", "--native"}, {"FAIL_PRESET=default"});
-    EXPECT_EQ(seen(ran), (Expected{"cmake: the default step failed\n"
+    EXPECT_EQ(ran, (Outcome{"cmake: the default step failed\n"
                                    "\nscripts/check:\n  native: failed with status 8\n",
                                    "", 8}));
     EXPECT_EQ(tools_.log(), "cmake --preset default --fresh\n");
@@ -231,7 +231,7 @@ TEST_F(Check, NativeStopsAtTheFirstStepThatFails) {
 // installed could pass without the tools it was meant to have.
 TEST_F(Check, StopsWhenItsPackagesCannotBeInstalled) {
     Outcome ran = run_script({"check", "--native"}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
-    EXPECT_EQ(seen(ran), (Expected{"Installing cmake ninja-build g++ libgtest-dev libfaketime\n",
+    EXPECT_EQ(ran, (Outcome{"Installing cmake ninja-build g++ libgtest-dev libfaketime\n",
                                    "E: the archive is out of reach\n", 100}));
     EXPECT_EQ(tools_.log(), "apt-get update\n");
 }
@@ -275,7 +275,7 @@ if [ -n "${SUMS_DIFFER:-}" ]; then echo "sums of $top"; else echo "the same sums
 TEST_F(Check, ReleaseIsMadeAgainFromItsTarballAndThenTested) {
     write_file(tree_.path() + "/scripts/release", kReleaseStandIn, true);
     Outcome ran = run_script({"check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path()});
-    EXPECT_EQ(seen(ran), (Expected{"The release from its tarball has the same bytes\n" OMER_SEVEN
+    EXPECT_EQ(ran, (Outcome{"The release from its tarball has the same bytes\n" OMER_SEVEN
                                    "\nscripts/check:\n  release: done\n  release-from-tarball: done\n"
                                    "  release-tests: 7/7 passed\n",
                                    "", 0}));
@@ -310,7 +310,7 @@ TEST_F(ScriptTree, BuildBuildsTheProgramAloneAndRunsIt) {
         tools_.add(name, body);
     tools_.write("log", "");
     copy_scripts({"build", "install-packages"});
-    EXPECT_EQ(seen(run_script({"build"})), (Expected{"configured\nthe program ran\n", "", 0}));
+    EXPECT_EQ(run_script({"build"}), (Outcome{"configured\nthe program ran\n", "", 0}));
     EXPECT_EQ(tools_.log(), "cmake --preset default\ncmake --build --preset default --target omer\n");
 }
 
@@ -348,7 +348,7 @@ class Reproducible : public ScriptTree {
 };
 
 TEST_F(Reproducible, FindsTheSameBytesAndLeavesNothingBehind) {
-    EXPECT_EQ(seen(reproducible()), (Expected{"same bytes: build/default/omer\nsame bytes: build/windows/omer.exe\n"
+    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/default/omer\nsame bytes: build/windows/omer.exe\n"
                                               "same bytes: build/dos/OMER.COM\n"
                                               "same bytes: build/default/omer_1.0.0_amd64.deb\n",
                                               "", 0}));
@@ -359,7 +359,7 @@ TEST_F(Reproducible, FindsTheSameBytesAndLeavesNothingBehind) {
 TEST_F(Reproducible, CopiesNoBuildFolder) {
     fs::create_directories(tree_.path() + "/build/default");
     write_file(tree_.path() + "/build/default/CMakeCache.txt", "CMAKE_HOME_DIRECTORY:INTERNAL=elsewhere\n");
-    EXPECT_EQ(seen(reproducible()), (Expected{"same bytes: build/default/omer\nsame bytes: build/windows/omer.exe\n"
+    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/default/omer\nsame bytes: build/windows/omer.exe\n"
                                               "same bytes: build/dos/OMER.COM\n"
                                               "same bytes: build/default/omer_1.0.0_amd64.deb\n",
                                               "", 0}));
@@ -367,7 +367,7 @@ TEST_F(Reproducible, CopiesNoBuildFolder) {
 
 TEST_F(Reproducible, FailsOnAProgramThatHoldsItsFolderAndLeavesNothingBehind) {
     write_file(tree_.path() + "/embeds-folder", "");
-    EXPECT_EQ(seen(reproducible()), (Expected{"same bytes: build/windows/omer.exe\nsame bytes: build/dos/OMER.COM\n"
+    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/windows/omer.exe\nsame bytes: build/dos/OMER.COM\n"
                                               "same bytes: build/default/omer_1.0.0_amd64.deb\n",
                                               "differs: build/default/omer\n", 1}));
     EXPECT_TRUE(tmp_is_empty());

@@ -62,7 +62,7 @@ inline bool libfaketime_freezes_omer() {
             return false;
         Command probe = target_command(OMER_BINARY);
         probe.env = libfaketime_at({"2001-02-03 04:05:06", "UTC"});
-        return run(probe).out.rfind("02-03-2001: ", 0) == 0;
+        return run_program(probe).out.rfind("02-03-2001: ", 0) == 0;
     }();
     return freezes;
 }

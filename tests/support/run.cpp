@@ -122,7 +122,7 @@ Command target_command(const std::string& program, std::vector<std::string> args
     return what;
 }
 
-Outcome run(const Command& asked) {
+Outcome run_program(const Command& asked) {
     // Under qemu-user the settings go to the program with -E and -U: a
     // library preloaded into the emulator itself would not load.  A
     // loader takes them as the program would.
@@ -207,10 +207,8 @@ Outcome run_tool(std::vector<std::string> argv, std::vector<std::string> env) {
     Command what;
     what.argv = std::move(argv);
     what.env = std::move(env);
-    return run(what);
+    return run_program(what);
 }
-
-Expected seen(const Outcome& ran) { return Expected{ran.out, ran.err, ran.status}; }
 
 namespace {
 
@@ -234,9 +232,9 @@ std::string escaped(const std::string& text) {
 
 }  // namespace
 
-std::ostream& operator<<(std::ostream& os, const Expected& shown) {
-    return os << "\n  out " << escaped(shown.out) << "\n  err " << escaped(shown.err) << "\n  status "
-              << shown.status;
+std::ostream& operator<<(std::ostream& os, const Outcome& ran) {
+    os << "out " << escaped(ran.out) << ", err " << escaped(ran.err) << ", status " << ran.status;
+    return ran.timed_out ? os << ", timed out" : os;
 }
 
 std::string read_file(const std::string& path) {

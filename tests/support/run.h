@@ -51,31 +51,24 @@ struct Command {
 // program with args, a program of this build's target.
 Command target_command(const std::string& program, std::vector<std::string> args = {});
 
+// What a user sees of a run, compared whole so that a failure shows all of
+// it: EXPECT_EQ(run_program(what), (Outcome{out, err, status})).
 struct Outcome {
     std::string out;
     std::string err;
     int status = -1;  // the exit status, or 128 + the signal that ended it
     bool timed_out = false;
+    bool operator==(const Outcome&) const = default;
 };
 
-Outcome run(const Command& what);
+// Out, err and status on one line, with CR, LF and other control bytes
+// escaped, and whether the run was cut off.
+std::ostream& operator<<(std::ostream& os, const Outcome& ran);
+
+Outcome run_program(const Command& what);
 
 // A tool of this machine's, with argv and the settings env.
 Outcome run_tool(std::vector<std::string> argv, std::vector<std::string> env = {});
-
-// What a user sees of a run, compared whole so that a failure shows all
-// three: EXPECT_EQ(seen(run(what)), (Expected{out, err, status})).
-struct Expected {
-    std::string out;
-    std::string err;
-    int status = 0;
-    bool operator==(const Expected&) const = default;
-};
-
-Expected seen(const Outcome& ran);
-
-// The three on one line each, with CR, LF and other control bytes escaped.
-std::ostream& operator<<(std::ostream& os, const Expected& shown);
 
 std::string read_file(const std::string& path);
 

@@ -5,6 +5,7 @@
 
 #include "frame/console.h"
 #include "support/capture.h"
+#include "support/rows.h"
 
 namespace {
 
@@ -108,29 +109,36 @@ TEST(ConsoleLine, OverlongTextIsCutButTheLineStillEnds) {
     EXPECT_EQ(Capture::written.substr(kLineCapacity - 2), "\r\n");
 }
 
-TEST(ConsoleLine, NothingMoreIsWrittenAfterAFailedWrite) {
-    Capture::reset(1);
+// Two lines, "first" and "second", with the write that fails: the first
+// line's, after which nothing more is tried, or the second's, which keeps
+// the first line whole.
+struct LineFailureCase {
+    const char* name;
+    int fails_at;          // the write that fails, counted from 1
+    bool failed_at_first;  // whether the first line has failed
+    const char* written;
+};
+
+std::ostream& operator<<(std::ostream& os, const LineFailureCase& c) { return os << c.name; }
+
+class ConsoleLineFailure : public testing::TestWithParam<LineFailureCase> {};
+
+TEST_P(ConsoleLineFailure, WritesNothingAfterTheWriteThatFailed) {
+    Capture::reset(GetParam().fails_at);
     Console out = Capture::console();
     put_string(out, "first");
     end_line(out);
-    EXPECT_TRUE(out.failed);
+    EXPECT_EQ(out.failed, GetParam().failed_at_first);
     put_string(out, "second");
     end_line(out);
     EXPECT_TRUE(out.failed);
-    EXPECT_EQ(Capture::writes, 1);
-    EXPECT_EQ(Capture::written, "");
+    EXPECT_EQ(Capture::writes, GetParam().fails_at);
+    EXPECT_EQ(Capture::written, GetParam().written);
 }
 
-TEST(ConsoleLine, AFailureAfterALineKeepsThatLine) {
-    Capture::reset(2);
-    Console out = Capture::console();
-    put_string(out, "first");
-    end_line(out);
-    EXPECT_FALSE(out.failed);
-    put_string(out, "second");
-    end_line(out);
-    EXPECT_TRUE(out.failed);
-    EXPECT_EQ(Capture::written, "first\r\n");
-}
+INSTANTIATE_TEST_SUITE_P(Writes, ConsoleLineFailure,
+                         testing::Values(LineFailureCase{"FailsOnTheFirstLine", 1, true, ""},
+                                         LineFailureCase{"FailsOnTheSecondLine", 2, false, "first\r\n"}),
+                         row_name);
 
 }  // namespace

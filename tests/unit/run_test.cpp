@@ -4,6 +4,7 @@
 
 #include "frame/run.h"
 #include "support/capture.h"
+#include "support/rows.h"
 #include "support/run.h"
 
 namespace {
@@ -40,14 +41,14 @@ bool scripted_close() {
 const char* scripted_error() { return script.reason; }
 
 // Error lines end in LF here, as on POSIX, to tell them from the two lines.
-Expected run_scripted(const Script& s) {
+Outcome run_scripted(const Script& s) {
     script = s;
     date_readings = time_readings = closes = 0;
     Capture::reset(s.stdout_fails_at, true);
     CaptureErr::reset();
     const int status =
         run(System{scripted_date, scripted_time, Capture::sink, CaptureErr::sink, scripted_close, scripted_error, "\n"});
-    return Expected{Capture::written, CaptureErr::written, status};
+    return Outcome{Capture::written, CaptureErr::written, status};
 }
 
 #define OMER_REPORT_LINE "03-31-2026: Count Omer day 5 at night\r\n"
@@ -55,7 +56,7 @@ constexpr const char* kReportLine = OMER_REPORT_LINE;
 constexpr const char* kTwoLines = OMER_REPORT_LINE "Do one more Mitzva\r\n";
 
 TEST(Run, WritesTheTwoLinesFromOneReadingOfEachClock) {
-    EXPECT_EQ(run_scripted({}), (Expected{kTwoLines, "", kExitSuccess}));
+    EXPECT_EQ(run_scripted({}), (Outcome{kTwoLines, "", kExitSuccess}));
     EXPECT_EQ(date_readings, 1) << "month, day and text date come from one reading";
     EXPECT_EQ(time_readings, 1);
     EXPECT_EQ(closes, 1) << "standard output is closed once, at the end";
@@ -79,7 +80,7 @@ class RunFailure : public testing::TestWithParam<FailureCase> {};
 // the failure would show in the writes tried or the clock read.
 TEST_P(RunFailure, StopsAtTheFailureAndSaysWhyOnStandardError) {
     const FailureCase& c = GetParam();
-    EXPECT_EQ(run_scripted(c.script), (Expected{c.out, c.err, kExitFailure}));
+    EXPECT_EQ(run_scripted(c.script), (Outcome{c.out, c.err, kExitFailure}));
     EXPECT_EQ(Capture::writes, c.stdout_writes);
     EXPECT_EQ(time_readings, c.time_readings);
     EXPECT_EQ(closes, c.closes);
@@ -103,6 +104,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"CloseFails", {.close_fails = true}, kTwoLines, "omer: write error: the reason\n", 2, 1, 1},
         FailureCase{"LongReasonIsWrittenWhole", {.stdout_fails_at = 1, .reason = OMER_LONG_REASON}, "",
                     "omer: write error: " OMER_LONG_REASON "\n", 1, 0, 0}),
-    [](const testing::TestParamInfo<FailureCase>& instance) { return std::string(instance.param.name); });
+    row_name);
 
 }  // namespace

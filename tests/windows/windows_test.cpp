@@ -6,8 +6,9 @@
 #include <string>
 
 #include "cases.h"
-#include "windows/wine.h"
+#include "support/rows.h"
 #include "support/run.h"
+#include "windows/wine.h"
 
 namespace {
 
@@ -19,18 +20,18 @@ class Windows : public testing::TestWithParam<OutputCase> {};
 
 TEST_P(Windows, PrintsTheNativeProgramsBytes) {
     const Stamp& stamp = GetParam().stamp;
-    Outcome ran = run(omer_exe(libfaketime_at(stamp)));
-    EXPECT_EQ(seen(ran), (Expected{GetParam().expected, "", 0}));
-    EXPECT_EQ(ran.out, run(frozen_run(OMER_BINARY, stamp)).out);
+    Outcome ran = run_program(omer_exe(libfaketime_at(stamp)));
+    EXPECT_EQ(ran, (Outcome{GetParam().expected, "", 0}));
+    EXPECT_EQ(ran.out, run_program(frozen_run(OMER_BINARY, stamp)).out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, Windows, testing::ValuesIn(kDateCases), case_name);
-INSTANTIATE_TEST_SUITE_P(Times, Windows, testing::ValuesIn(kTimeCases), case_name);
-INSTANTIATE_TEST_SUITE_P(LocalDate, Windows, testing::ValuesIn(kLocalDateCases), case_name);
+INSTANTIATE_TEST_SUITE_P(Dates, Windows, testing::ValuesIn(kDateCases), row_name);
+INSTANTIATE_TEST_SUITE_P(Times, Windows, testing::ValuesIn(kTimeCases), row_name);
+INSTANTIATE_TEST_SUITE_P(LocalDate, Windows, testing::ValuesIn(kLocalDateCases), row_name);
 
 TEST(WindowsRun, IgnoresArguments) {
-    Outcome ran = run(omer_exe(libfaketime_at(kTenthOfApril), {"/?", "-v", "extra words"}));
-    EXPECT_EQ(seen(ran), (Expected{kTenthOfAprilOutput, "", 0}));
+    Outcome ran = run_program(omer_exe(libfaketime_at(kTenthOfApril), {"/?", "-v", "extra words"}));
+    EXPECT_EQ(ran, (Outcome{kTenthOfAprilOutput, "", 0}));
 }
 
 // A read of the silent pipe would wait until the time limit.
@@ -38,9 +39,9 @@ TEST(WindowsRun, NeverReadsStandardInput) {
     Command what = omer_exe(libfaketime_at(kTenthOfApril));
     what.stdin_from = Input::SilentPipe;
     what.time_limit_seconds = 20;
-    Outcome ran = run(what);
+    Outcome ran = run_program(what);
     EXPECT_FALSE(ran.timed_out) << "omer.exe waited for standard input";
-    EXPECT_EQ(seen(ran), (Expected{kTenthOfAprilOutput, "", 0}));
+    EXPECT_EQ(ran, (Outcome{kTenthOfAprilOutput, "", 0}));
 }
 
 class WindowsWriteError : public testing::TestWithParam<WriteFailureCase> {};
@@ -49,7 +50,7 @@ class WindowsWriteError : public testing::TestWithParam<WriteFailureCase> {};
 TEST_P(WindowsWriteError, IsReportedWithStatusOne) {
     Command what = omer_exe({});
     what.stdout_to = GetParam().stdout_to;
-    EXPECT_EQ(seen(run(what)), (Expected{"", GetParam().message, 1}));
+    EXPECT_EQ(run_program(what), (Outcome{"", GetParam().message, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,9 +82,9 @@ TEST_P(WindowsFault, IsReportedWithStatusOne) {
     Command what = omer_exe(GetParam().settings, {}, OMER_FAULTS_EXE);
     what.stdout_to = GetParam().stdout_to;
     what.time_limit_seconds = 20;  // a write retried for ever would run past it
-    Outcome ran = run(what);
+    Outcome ran = run_program(what);
     EXPECT_FALSE(ran.timed_out);
-    EXPECT_EQ(seen(ran), (Expected{GetParam().out, GetParam().message, 1}));
+    EXPECT_EQ(ran, (Outcome{GetParam().out, GetParam().message, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // ERROR_DISK_FULL
                     WindowsFaultCase{"NoMessageForTheCode", {"OMER_TEST_MESSAGES=none"}, Output::DevFull, "",
                                      "omer: write error: error 112\r\n"}),
-    [](const testing::TestParamInfo<WindowsFaultCase>& instance) { return std::string(instance.param.name); });
+    row_name);
 
 // A German Wine: its locale is made for the test, from the C library's
 // sources, into a folder of the test's own.
@@ -112,7 +113,7 @@ class WindowsInGerman : public testing::Test {
         Command what = omer_exe({"LANG=de_DE.UTF-8", "LOCPATH=" + locales_.path()});
         what.stdout_to = Output::DevFull;
         what.stderr_on_terminal = stderr_on_terminal;
-        return run(what);
+        return run_program(what);
     }
 
     TempDir locales_;
@@ -131,7 +132,7 @@ TEST_F(WindowsInGerman, WriteErrorOnAConsoleIsInTheConsolesCodePage) {
 // Elsewhere it is in the ANSI code page, Windows-1252, as a file or a
 // pipe takes it.
 TEST_F(WindowsInGerman, WriteErrorOnAPipeIsInTheAnsiCodePage) {
-    EXPECT_EQ(seen(on_a_full_disk(false)), (Expected{"", "omer: write error: Datentr\xE4ger voll\r\n", 1}));
+    EXPECT_EQ(on_a_full_disk(false), (Outcome{"", "omer: write error: Datentr\xE4ger voll\r\n", 1}));
 }
 
 TEST(WindowsImage, ImportsOnlyWindowsOwnDlls) {
