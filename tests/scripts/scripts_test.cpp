@@ -13,11 +13,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of stand-ins, each a shell script; they log to its file "log".
+// A folder of stand-ins, each a shell script of standins/SET, copied in;
+// they log to its file "log".
 class StandIns {
   public:
-    void add(const std::string& name, const std::string& body) {
-        write_file(path() + "/" + name, "#!/bin/sh\n" + body + "\n", true);
+    void add_all(const std::string& set) {
+        for (const auto& entry : fs::directory_iterator(std::string(SOURCE_DIR "/tests/scripts/standins/") + set))
+            fs::copy_file(entry.path(), path() + "/" + entry.path().filename().string());
     }
     void write(const std::string& name, const std::string& text) { write_file(path() + "/" + name, text); }
     std::string log() const { return read_file(path() + "/log"); }
@@ -27,34 +29,12 @@ class StandIns {
     TempDir dir_;
 };
 
-// Each stand-in appends its name and arguments to the log, one line a call.
-const char* const kPackageTools[][2] = {
-    // Answers -W -f FORMAT PACKAGE from the installed file's "name:arch
-    // status" lines, one status for each architecture, as dpkg-query does.
-    {"dpkg-query", R"sh(format=$3 package=$4 found=no
-while read -r name status; do
-    case $name in "$package" | "$package":*) ;; *) continue ;; esac
-    printf "$(printf '%s' "$format" | sed "s/\${Status}/$status/g")"
-    found=yes
-done <"$STANDINS/installed"
-[ $found = yes ] || { echo "dpkg-query: no packages found matching $package" >&2; exit 1; })sh"},
-    // apt-get update fails where the file update_fails is; apt-get install
-    // --no-remove, where the file in_the_way names what it would remove.
-    {"apt-get", R"sh(echo "apt-get $*" >>"$STANDINS/log"
-[ "$1" != update ] || [ ! -e "$STANDINS/update_fails" ] || { echo "E: the archive is out of reach" >&2; exit 100; }
-case " $* " in *" --no-remove "*) [ ! -e "$STANDINS/in_the_way" ] || {
-    echo "The following packages will be REMOVED:"; echo "  $(cat "$STANDINS/in_the_way")"
-    echo "E: Packages need to be removed but remove is disabled." >&2; exit 100; } ;;
-esac)sh"},
-    {"sudo", R"sh(echo "sudo $*" >>"$STANDINS/log"; exec "$@")sh"},
-    {"id", R"sh(echo "$UID_OF_USER")sh"},
-};
-
+// install-packages against the stand-ins of standins/install-packages,
+// which append their names and arguments to the log, one line a call.
 class InstallPackages : public testing::Test {
   protected:
     void SetUp() override {
-        for (const auto& [name, body] : kPackageTools)
-            tools_.add(name, body);
+        tools_.add_all("install-packages");
         for (const char* tool : {"sed", "grep", "cat", "env"})
             fs::create_symlink(fs::path("/bin") / tool, tools_.path() + "/" + tool);
         tools_.write("installed", "cmake:amd64 install ok installed\n"
@@ -158,27 +138,10 @@ class ScriptTree : public testing::Test {
 // FAIL_PRESET names the preset: there one of them fails, and a configure
 // or build fails before any test.  The packages are all installed but
 // where NOT_INSTALLED is set, and then apt-get cannot reach the archive.
-const char* const kBuildTools[][2] = {
-    {"dpkg-query", R"sh([ -n "$NOT_INSTALLED" ] || echo "install ok installed")sh"},
-    {"apt-get", R"sh(echo "apt-get $*" >>"$STANDINS/log"; echo "E: the archive is out of reach" >&2; exit 100)sh"},
-    {"id", R"sh(echo 0)sh"},
-    {"cmake", R"sh(echo "cmake $*" >>"$STANDINS/log"
-case " $* " in *" --preset $FAIL_PRESET "*) failed=yes ;; *) failed=no ;; esac
-case " $* " in *" --workflow "*)
-    if [ $failed = yes ]; then echo "86% tests passed, 1 tests failed out of 7"
-    else echo "100% tests passed, 0 tests failed out of 7"; fi ;;
-esac
-[ $failed = no ] || { echo "cmake: the $FAIL_PRESET step failed"; exit 8; })sh"},
-    {"ctest", R"sh(echo "ctest $*" >>"$STANDINS/log"; echo "100% tests passed, 0 tests failed out of 7")sh"},
-    {"cpack", R"sh(echo "cpack $*" >>"$STANDINS/log")sh"},
-    {"dpkg-deb", R"sh(echo "dpkg-deb $*" >>"$STANDINS/log")sh"},
-};
-
 class Check : public ScriptTree {
   protected:
     void SetUp() override {
-        for (const auto& [name, body] : kBuildTools)
-            tools_.add(name, body);
+        tools_.add_all("check");
         tools_.write("log", "");
         copy_scripts({"check", "install-packages", "ports"});
     }
@@ -262,18 +225,8 @@ TEST_F(Check, PortsAreTheToolchainsThatNameATriplet) {
 
 // A stand-in for scripts/release: a tarball that holds it, and sums that
 // are the same from any tree, or name the tree where SUMS_DIFFER is set.
-const char* const kReleaseStandIn = R"sh(#!/bin/sh
-set -eu
-top=$(cd "$(dirname "$0")/.." && pwd)
-echo "release from ${top#"$TREE"}" >>"$STANDINS/log"
-mkdir -p "$top/build/release" "$top/build/stage/omer-1.0.0/scripts"
-cp "$0" "$top/build/stage/omer-1.0.0/scripts/release"
-tar -C "$top/build/stage" -czf "$top/build/release/omer-1.0.0.tar.gz" omer-1.0.0
-if [ -n "${SUMS_DIFFER:-}" ]; then echo "sums of $top"; else echo "the same sums"; fi >"$top/build/release/SHA256SUMS"
-)sh";
-
 TEST_F(Check, ReleaseIsMadeAgainFromItsTarballAndThenTested) {
-    write_file(tree_.path() + "/scripts/release", kReleaseStandIn, true);
+    fs::copy_file(SOURCE_DIR "/tests/scripts/standins/release/release", tree_.path() + "/scripts/release");
     Outcome ran = run_script({"check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path()});
     EXPECT_EQ(ran, (Outcome{"The release from its tarball has the same bytes\n" OMER_SEVEN
                                    "\nscripts/check:\n  release: done\n  release-from-tarball: done\n"
@@ -284,7 +237,7 @@ TEST_F(Check, ReleaseIsMadeAgainFromItsTarballAndThenTested) {
 }
 
 TEST_F(Check, ReleaseStopsWhereItsTarballGivesOtherBytes) {
-    write_file(tree_.path() + "/scripts/release", kReleaseStandIn, true);
+    fs::copy_file(SOURCE_DIR "/tests/scripts/standins/release/release", tree_.path() + "/scripts/release");
     Outcome ran = run_script({"check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path(), "SUMS_DIFFER=1"});
     EXPECT_EQ(ran.status, 1) << ran.out << ran.err;
     EXPECT_NE(ran.out.find("\n  release: done\n  release-from-tarball: failed with status 1\n"), std::string::npos)
@@ -294,20 +247,8 @@ TEST_F(Check, ReleaseStopsWhereItsTarballGivesOtherBytes) {
 
 // The README's first command: it installs what the build needs, builds
 // omer alone, and runs it.
-const char* const kBuildOnlyTools[][2] = {
-    {"dpkg-query", R"sh(echo "install ok installed")sh"},
-    {"cmake", R"sh(echo "cmake $*" >>"$STANDINS/log"
-echo "configured"
-case "$*" in "--build --preset default --target omer")
-    mkdir -p build/default
-    printf '#!/bin/sh\necho "the program ran"\n' >build/default/omer
-    chmod +x build/default/omer ;;
-esac)sh"},
-};
-
 TEST_F(ScriptTree, BuildBuildsTheProgramAloneAndRunsIt) {
-    for (const auto& [name, body] : kBuildOnlyTools)
-        tools_.add(name, body);
+    tools_.add_all("build");
     tools_.write("log", "");
     copy_scripts({"build", "install-packages"});
     EXPECT_EQ(run_script({"build"}), (Outcome{"configured\nthe program ran\n", "", 0}));
@@ -316,25 +257,10 @@ TEST_F(ScriptTree, BuildBuildsTheProgramAloneAndRunsIt) {
 
 // cmake writes the four artifacts; the program holds the folder it was
 // built in, where the tree has a file embeds-folder.
-const char* const kReproducibleTools[][2] = {
-    {"cmake", R"sh(case $1 in
---preset)
-    [ ! -e build/default/CMakeCache.txt ] || { echo "CMake Error: the CMakeCache.txt of another folder" >&2; exit 1; } ;;
---build)
-    mkdir -p build/default
-    { cat source.txt; [ ! -e embeds-folder ] || pwd; } >build/default/omer ;;
---workflow)
-    mkdir -p build/$3
-    case $3 in windows) cat source.txt >build/windows/omer.exe ;; dos) cat source.txt >build/dos/OMER.COM ;; esac ;;
-esac)sh"},
-    {"cpack", R"sh(cat ../../source.txt >omer_1.0.0_amd64.deb)sh"},
-};
-
 class Reproducible : public ScriptTree {
   protected:
     void SetUp() override {
-        for (const auto& [name, body] : kReproducibleTools)
-            tools_.add(name, body);
+        tools_.add_all("reproducible");
         copy_scripts({"reproducible", "sources"});
         write_file(tree_.path() + "/source.txt", "the same sources\n");
         fs::create_directory(tmp_.path() + "/tmp");
