@@ -118,12 +118,12 @@ TEST_P(DosWriteError, IsReportedWithErrorlevelOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, DosWriteError,
-    testing::Values(DosFailureCase{"ReadOnly", "R", "omer: write error: Access denied\r\n", false},
-                    DosFailureCase{"Closed", "C", "omer: write error: Invalid handle\r\n", false},
-                    DosFailureCase{"DiskFull", "S", "omer: write error: Insufficient disk space\r\n", false},
-                    DosFailureCase{"CloseFails", "K", "omer: write error: Invalid handle\r\n", true},
-                    DosFailureCase{"RefusedAsByAux", "M", "omer: write error: Insufficient memory\r\n", false},
-                    DosFailureCase{"RefusedWithAnUnknownCode", "U", "omer: write error: error 100\r\n", false}),
+    testing::Values(DosFailureCase{"ReadOnly", "READONLY", "omer: write error: Access denied\r\n", false},
+                    DosFailureCase{"Closed", "CLOSED", "omer: write error: Invalid handle\r\n", false},
+                    DosFailureCase{"DiskFull", "SHORT", "omer: write error: Insufficient disk space\r\n", false},
+                    DosFailureCase{"CloseFails", "FAILCLOSE", "omer: write error: Invalid handle\r\n", true},
+                    DosFailureCase{"RefusedAsByAux", "MEMORY", "omer: write error: Insufficient memory\r\n", false},
+                    DosFailureCase{"RefusedWithAnUnknownCode", "UNKNOWN", "omer: write error: error 100\r\n", false}),
     row_name);
 
 // The bytes free on the FAT image, as mdir counts them.
@@ -150,7 +150,7 @@ TEST(DosShortWrite, OnANearlyFullFloppyIsReportedWithErrorlevelOne) {
     ASSERT_EQ(run_tool({MCOPY, "-i", image, filler, "::FILLER.TXT"}).status, 0);
     ASSERT_EQ(free_bytes(image), 0u);
 
-    DosSession dos(kTenthOfApril, batch_step("FULL", "FAILRUN.COM P", ">> A:\\FILLER.TXT"),
+    DosSession dos(kTenthOfApril, batch_step("FULL", "FAILRUN.COM PLAIN", ">> A:\\FILLER.TXT"),
                    "imgmount a \"" + image + "\" -t floppy\n");
     EXPECT_EQ(dos.file("ERR.TXT"), "omer: write error: Insufficient disk space\r\n");
     EXPECT_EQ(dos.errorlevel("FULL"), "1");

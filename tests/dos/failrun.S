@@ -1,13 +1,18 @@
-// FAILRUN.COM R|C|S|K|M|U|P: runs OMER.COM with its standard output on a
-// file open for reading only (R), closed (C), where it is and as it is
-// (P), or where it is, with every
-// write to it answered as a full disk answers (S): the carry clear and
-// one byte fewer written than asked, none in fact; with its close
-// answered by DOS's "invalid handle" (K); or with every write refused,
-// the carry set, with code 8, "insufficient memory", as DOSBox answers a
-// write to AUX (M), or with code 100, which DOS has no message for (U).
-// Its standard error goes to ERR.TXT.  Then it ends with OMER.COM's
-// errorlevel as its own.
+// FAILRUN.COM MODE: runs OMER.COM with its standard output
+//   READONLY   on a file open for reading only;
+//   CLOSED     closed;
+//   PLAIN      where it is and as it is;
+//   SHORT      where it is, with every write to it answered as a full
+//              disk answers: the carry clear and one byte fewer written
+//              than asked, none in fact;
+//   FAILCLOSE  where it is, with its close answered by DOS's "invalid
+//              handle";
+//   MEMORY     where it is, with every write refused, the carry set, with
+//              code 8, "insufficient memory", as DOSBox answers a write
+//              to AUX;
+//   UNKNOWN    the same with code 100, which DOS has no message for.
+// A mode is told by its first letter.  Its standard error goes to
+// ERR.TXT.  Then it ends with OMER.COM's errorlevel as its own.
     .code16
     .text
     .globl start
@@ -31,7 +36,7 @@ start:
     je close_stdout
     cmpb $'S', %al
     je hook_int21
-    cmpb $'K', %al
+    cmpb $'F', %al
     je hook_int21
     cmpb $'M', %al
     je hook_int21
@@ -89,14 +94,15 @@ end:
     movb $0x4c, %ah
     int $0x21
 
-// INT 21h while OMER.COM runs, whose DS is its own: in mode S a write
-// to handle 1 writes nothing and says it wrote CX - 1 bytes, in mode K
-// closing handle 1 fails with error 6, in modes M and U a write to it
+// INT 21h while OMER.COM runs, whose DS is its own: in mode SHORT a
+// write to handle 1 writes nothing and says it wrote CX - 1 bytes, in
+// mode FAILCLOSE closing handle 1 fails with error 6, in modes MEMORY and
+// UNKNOWN a write to it
 // fails with error 8 or 100; every other call goes on to DOS.
 failing_int21:
     cmpw $1, %bx
     jne to_dos
-    cmpb $'K', %cs:mode
+    cmpb $'F', %cs:mode
     je failing_close
     cmpb $0x40, %ah
     jne to_dos
