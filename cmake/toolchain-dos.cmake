@@ -9,7 +9,7 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(OMER_PLATFORM dos CACHE STRING "Target console: unix, win or dos")
 
 set(CMAKE_CXX_FLAGS_INIT
-  "-m16 -march=i386 -mgeneral-regs-only -ffreestanding -fno-pic -fno-exceptions -fno-rtti \
+  "-m16 -march=i386 -mgeneral-regs-only -ffreestanding -fno-pic \
 -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector \
 -fno-tree-loop-distribute-patterns \
 -fomit-frame-pointer -mregparm=3 -mpreferred-stack-boundary=2 -malign-data=abi -ffunction-sections -fdata-sections")

@@ -1,0 +1,120 @@
+# The POSIX program, beyond the core: a 64-bit time_t, Debian's
+# hardening, the manual page and the changelog, cmake --install with its
+# record and the uninstall target, the Debian package, and the tests.
+# Included by the top CMakeLists.txt for a POSIX build alone.
+
+# A 64-bit time_t on every target, so that a 32-bit build reads its clock
+# past 2038; glibc gives it only with 64-bit file offsets too.  The tests'
+# own code and the fault shim are built with it as well.
+add_library(omer_time64 INTERFACE)
+target_compile_definitions(omer_time64 INTERFACE _FILE_OFFSET_BITS=64 _TIME_BITS=64)
+target_link_libraries(omer PRIVATE omer_time64)
+
+# Hardened as Debian builds its programs: each flag that dpkg-buildflags
+# gives on some architecture, where this compiler takes it for this
+# target (-fcf-protection on x86 alone, -mbranch-protection on arm64).
+include(CheckCXXCompilerFlag)
+set(hardening -Wformat -Werror=format-security $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
+foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
+  string(MAKE_C_IDENTIFIER "OMER_COMPILER_TAKES${flag}" accepted)
+  check_cxx_compiler_flag(${flag} ${accepted})
+  if(${accepted})
+    list(APPEND hardening ${flag})
+  endif()
+endforeach()
+set_target_properties(omer omer_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
+foreach(target omer omer_core)
+  target_compile_options(${target} PRIVATE ${hardening})
+endforeach()
+target_link_options(omer PRIVATE -pie)
+
+# Start like a small C tool, with nothing but the C library at run time,
+# and with read-only relocations bound at start-up.  These are options of
+# GNU ld and lld; other linkers, such as Apple's, refuse them.
+include(CheckLinkerFlag)
+foreach(flag -Wl,--as-needed -Wl,-z,relro -Wl,-z,now)
+  string(MAKE_C_IDENTIFIER "OMER_LINKER_TAKES${flag}" accepted)
+  check_linker_flag(CXX ${flag} ${accepted})
+  if(${accepted})
+    target_link_options(omer PRIVATE ${flag})
+  endif()
+endforeach()
+
+set(OMER_MAINTAINER "The omer developers <omer@example.org>" CACHE STRING
+  "Maintainer of the Debian package, who signs its changelog: a name and an address")
+
+# The release's date as the changelog and the manual page write it.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(build_epoch "$ENV{SOURCE_DATE_EPOCH}")
+endif()
+set(ENV{SOURCE_DATE_EPOCH} ${OMER_RELEASE_EPOCH})
+string(TIMESTAMP OMER_RELEASE_DAY "%Y-%m-%d" UTC)
+string(TIMESTAMP OMER_RELEASE_TIME "%a, %d %b %Y %H:%M:%S +0000" UTC)
+if(DEFINED build_epoch)
+  set(ENV{SOURCE_DATE_EPOCH} "${build_epoch}")
+else()
+  unset(ENV{SOURCE_DATE_EPOCH})
+endif()
+
+include(GNUInstallDirs)
+configure_file(doc/omer.1.in omer.1 @ONLY)
+configure_file(doc/changelog.in changelog @ONLY)
+add_custom_command(OUTPUT changelog.gz
+  COMMAND gzip -9n -c changelog > changelog.gz
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog VERBATIM)
+add_custom_target(package_changelog ALL DEPENDS changelog.gz)
+# So that a build of the program alone can be installed.
+add_dependencies(omer package_changelog)
+
+# cmake --install keeps a record of what it put where, rule by rule, which
+# the uninstall target reads; CPack's own installs are not recorded.  The
+# documentation's folder is the package's own, to go when it is empty.
+set(install_record ${CMAKE_CURRENT_BINARY_DIR}/install_record.txt)
+set(record_install "set(OMER_INSTALL_RECORD \"${install_record}\")
+set(OMER_OWN_FOLDER \"${CMAKE_INSTALL_DOCDIR}\")
+include(\"${PROJECT_SOURCE_DIR}/cmake/record-install.cmake\")")
+install(TARGETS omer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(CODE "${record_install}")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/omer.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(CODE "${record_install}")
+install(FILES doc/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(CODE "${record_install}")
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DOMER_INSTALL_RECORD=${install_record} -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+  VERBATIM)
+
+set(CPACK_PACKAGE_NAME omer)
+set(CPACK_PACKAGE_CONTACT "${OMER_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# One paragraph; CPack indents each line by one blank.
+set(CPACK_PACKAGE_DESCRIPTION
+  "The Omer is counted on each of the 49 nights from Passover to Shavuot.\nomer prints the date and the day of the count that a fixed rule on the\nmonth and the day gives for the coming night, then one short exhortation\npicked at random from nine.  The rule does not follow the Hebrew\ncalendar: in most years the real count differs from it by some days.")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# dpkg-shlibdeps gives the package its Depends: from the installed C
+# library's symbols natively, and in a cross build (cpack-project.cmake)
+# from those of the target's own libc6 package, which is not installed.
+if(CMAKE_CROSSCOMPILING)
+  set(OMER_LIBC6_DEB "" CACHE FILEPATH
+    "The target architecture's libc6 .deb, whose symbols give a cross build's package its Depends")
+  # Debian's own name for the target's architecture.
+  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+    OUTPUT_VARIABLE OMER_DEBIAN_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${OMER_DEBIAN_ARCH}")
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/prepare-package.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/set-installed-size.cmake)
+# Checks the tools and sets the packages' time stamps, when cpack runs.
+configure_file(cmake/cpack-project.cmake.in cpack-project.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack-project.cmake)
+include(CPack)
+
+option(BUILD_TESTING "Build the tests" ON)
+if(BUILD_TESTING)
+  enable_testing()
+  add_subdirectory(tests)
+endif()
