@@ -5,7 +5,7 @@
 namespace {
 
 constexpr System kSystem{os_local_date, os_local_time, os_write_stdout, os_write_stderr, os_close_stdout,
-                          os_last_error, os_line_end};
+                          os_last_error, os_last_error_code, os_line_end};
 
 }  // namespace
 

@@ -7,11 +7,18 @@ namespace {
 
 constexpr char kWriteError[] = "omer: write error: ";
 
-// what is the start of the message, up to the system's reason.
+// Says on standard error what failed, the start of the line up to the
+// system's reason, and why: in the system's words, or by the code where
+// it has none for it.
 int fail(const System& system, const char* what) {
     Console err = console_on(system.write_stderr, system.error_line_end);
     put_string(err, what);
-    put_string(err, system.last_error());
+    if (const char* reason = system.last_error()) {
+        put_string(err, reason);
+    } else {
+        put_string(err, "error ");
+        put_digits(err, system.last_error_code(), 1);
+    }
     end_line(err);  // nowhere left to complain if this fails too
     return kExitFailure;
 }

@@ -12,7 +12,8 @@ struct System {
     ConsoleSink write_stdout;
     ConsoleSink write_stderr;
     bool (*close_stdout)();
-    const char* (*last_error)();
+    const char* (*last_error)();  // or null, for "error N" with the code
+    uint32_t (*last_error_code)();
     const char* error_line_end;  // the two lines on standard output always end in CR LF
 };
 

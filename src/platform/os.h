@@ -37,8 +37,11 @@ bool os_write_stderr(const char* bytes, size_t count);
 // where the system reports a failure.
 bool os_close_stdout();
 
-// Why the last failed call above failed, in the system's own words.
+// Why the last failed call above failed: in the system's own words, or
+// null where the system has none for its code, which os_last_error_code
+// gives, for the run to write as "error N".
 const char* os_last_error();
+uint32_t os_last_error_code();
 
 // How the system's own text lines end, as the lines of other tools do on
 // standard error: LF on POSIX, CR LF on Windows and DOS.

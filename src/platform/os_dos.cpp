@@ -39,7 +39,7 @@ constexpr uint16_t kInvalidHandle = 0x06;
 constexpr uint16_t kInsufficientMemory = 0x08;
 constexpr uint16_t kShortWrite = 0xFFFF;  // not a DOS code: the disk is full
 
-uint16_t last_write_error;
+uint16_t last_error_code;
 
 // Writes count bytes to handle, or closes it where bytes is null.  DOS
 // sets the carry flag where it fails, with its error code in AX; fewer
@@ -53,7 +53,7 @@ uint16_t last_write_error;
                    "d"(static_cast<uint16_t>(reinterpret_cast<uintptr_t>(bytes)))
                  : "memory");
     if (failed || result < count) {
-        last_write_error = failed ? result : kShortWrite;
+        last_error_code = failed ? result : kShortWrite;
         return false;
     }
     return true;
@@ -84,23 +84,18 @@ bool os_write_stderr(const char* bytes, size_t count) { return handle_call(kStde
 
 bool os_close_stdout() { return handle_call(kStdout, nullptr, 0); }
 
-// In the words of DOS's own messages, or "error N" for a code without one.
+// In the words of DOS's own messages, or none for a code without one.
 const char* os_last_error() {
-    switch (last_write_error) {
+    switch (last_error_code) {
     case kAccessDenied: return "Access denied";
     case kInvalidHandle: return "Invalid handle";
     case kInsufficientMemory: return "Insufficient memory";
     case kShortWrite: return "Insufficient disk space";
     }
-    static char reason[] = "error 65535";
-    char* digit = reason + sizeof reason - 1;
-    for (uint16_t code = last_write_error; code != 0 || digit == reason + sizeof reason - 1; code /= 10)
-        *--digit = static_cast<char>('0' + code % 10);
-    digit -= sizeof "error " - 1;
-    for (size_t i = 0; i < sizeof "error " - 1; ++i)
-        digit[i] = "error "[i];
-    return digit;
+    return nullptr;
 }
+
+uint32_t os_last_error_code() { return last_error_code; }
 
 // GCC may call these even in free-standing code.
 extern "C" {

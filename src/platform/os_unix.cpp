@@ -14,12 +14,13 @@ namespace {
 constexpr long kNanosecondsPerHundredth = 10000000;
 constexpr uint32_t kTmYearBase = 1900;
 
-int last_errno;
+int last_error_code;
 bool zone_known;
 
-// error, or the reason to give where the system gave none.
+// Keeps error as the reason for a failure, or fallback where the system
+// gave none, and returns false.
 bool failed_with(int error, int fallback) {
-    last_errno = error != 0 ? error : fallback;
+    last_error_code = error != 0 ? error : fallback;
     return false;
 }
 
@@ -99,6 +100,9 @@ bool os_close_stdout() {
     return failed_with(errno, EIO);
 }
 
+// strerror has words, or a line of its own, for every code.
 const char* os_last_error() {
-    return strerror(last_errno);
+    return strerror(last_error_code);
 }
+
+uint32_t os_last_error_code() { return static_cast<uint32_t>(last_error_code); }

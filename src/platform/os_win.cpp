@@ -11,24 +11,24 @@ namespace {
 
 constexpr WORD kMillisecondsPerHundredth = 10;
 
-DWORD last_write_error;
+DWORD last_error_code;
 
 bool write_all(DWORD which, const char* bytes, size_t count) {
     HANDLE stream = GetStdHandle(which);
     if (stream == nullptr || stream == INVALID_HANDLE_VALUE) {
-        last_write_error = ERROR_INVALID_HANDLE;
+        last_error_code = ERROR_INVALID_HANDLE;
         return false;
     }
     while (count > 0) {
         DWORD written = 0;
         if (!WriteFile(stream, bytes, static_cast<DWORD>(count), &written, nullptr)) {
-            last_write_error = GetLastError();
+            last_error_code = GetLastError();
             return false;
         }
         // Nothing written is no progress to wait for; more than was asked
         // would run the count past the line.
         if (written == 0 || written > count) {
-            last_write_error = ERROR_WRITE_FAULT;
+            last_error_code = ERROR_WRITE_FAULT;
             return false;
         }
         bytes += written;
@@ -38,21 +38,6 @@ bool write_all(DWORD which, const char* bytes, size_t count) {
 }
 
 bool is_trailing(wchar_t c) { return c == L'\r' || c == L'\n' || c == L' ' || c == L'.'; }
-
-// "error 1234" into text, which holds at least 17 chars.
-const char* error_number(DWORD code, char* text, size_t size) {
-    char* end = text + size;
-    *--end = '\0';
-    do {
-        *--end = static_cast<char>('0' + code % 10);
-        code /= 10;
-    } while (code != 0);
-    const char prefix[] = "error ";
-    end -= sizeof prefix - 1;
-    for (size_t i = 0; i < sizeof prefix - 1; ++i)
-        end[i] = prefix[i];
-    return end;
-}
 
 // A console shows text in its own code page, the OEM one, while the
 // system's messages come in the ANSI code page unless asked otherwise.
@@ -91,26 +76,28 @@ bool os_write_stderr(const char* bytes, size_t count) {
 bool os_close_stdout() {
     if (CloseHandle(GetStdHandle(STD_OUTPUT_HANDLE)))
         return true;
-    last_write_error = GetLastError();
+    last_error_code = GetLastError();
     return false;
 }
 
 // The system's message on one line, without its full stop, to sit inside
-// a line of ours, in the code page that standard error is read in; the
-// error's number where the system has no message.
+// a line of ours, in the code page that standard error is read in; none
+// where the system has no message.
 const char* os_last_error() {
     static wchar_t message[128];
     static char reason[256];
     DWORD length = FormatMessageW(
         FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr,
-        last_write_error, 0, message, sizeof message / sizeof message[0], nullptr);
+        last_error_code, 0, message, sizeof message / sizeof message[0], nullptr);
     while (length > 0 && is_trailing(message[length - 1]))
         --length;
     const int bytes = length == 0 ? 0
                                   : WideCharToMultiByte(reason_code_page(), 0, message, static_cast<int>(length),
                                                         reason, sizeof reason - 1, nullptr, nullptr);
     if (bytes <= 0)
-        return error_number(last_write_error, reason, sizeof reason);
+        return nullptr;
     reason[bytes] = '\0';
     return reason;
 }
+
+uint32_t os_last_error_code() { return last_error_code; }

@@ -15,7 +15,7 @@ struct Script {
     bool time_readable = true;
     int stdout_fails_at = 0;  // 1-based write, which alone fails; 0 never
     bool close_fails = false;
-    const char* reason = "the reason";
+    const char* reason = "the reason";  // or null, for the code alone
 };
 
 Script script;
@@ -40,6 +40,9 @@ bool scripted_close() {
 
 const char* scripted_error() { return script.reason; }
 
+// ERROR_DISK_FULL, as Windows' error code for a reason it has no words for.
+uint32_t scripted_error_code() { return 112; }
+
 // Error lines end in LF here, as on POSIX, to tell them from the two lines.
 Outcome run_scripted(const Script& s) {
     script = s;
@@ -47,7 +50,8 @@ Outcome run_scripted(const Script& s) {
     Capture::reset(s.stdout_fails_at, true);
     CaptureErr::reset();
     const int status =
-        run(System{scripted_date, scripted_time, Capture::sink, CaptureErr::sink, scripted_close, scripted_error, "\n"});
+        run(System{scripted_date, scripted_time, Capture::sink, CaptureErr::sink, scripted_close, scripted_error,
+                   scripted_error_code, "\n"});
     return Outcome{Capture::written, CaptureErr::written, status};
 }
 
@@ -102,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"SecondWriteFails", {.stdout_fails_at = 2}, kReportLine, "omer: write error: the reason\n", 2, 1,
                     0},
         FailureCase{"CloseFails", {.close_fails = true}, kTwoLines, "omer: write error: the reason\n", 2, 1, 1},
+        FailureCase{"CodeWithoutWords", {.stdout_fails_at = 1, .reason = nullptr}, "", "omer: write error: error 112\n",
+                    1, 0, 0},
         FailureCase{"LongReasonIsWrittenWhole", {.stdout_fails_at = 1, .reason = OMER_LONG_REASON}, "",
                     "omer: write error: " OMER_LONG_REASON "\n", 1, 0, 0}),
     row_name);
