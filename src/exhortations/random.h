@@ -10,6 +10,9 @@
 
 #include "platform/os.h"
 
+// The state at start.  Seeding replaces bits 8 to 23 and keeps the low
+// byte, so in this program, which seeds before it draws, only that 00
+// byte of the start state reaches the draw.
 constexpr uint32_t kRandomStart = 0x050000;
 constexpr uint32_t kRandomBits = 24;
 

@@ -14,7 +14,7 @@ struct System {
     bool (*close_stdout)();
     const char* (*last_error)();  // or null, for "error N" with the code
     uint32_t (*last_error_code)();
-    const char* error_line_end;  // the two lines on standard output always end in CR LF
+    const char* error_line_end;  // of the error line: the system's own, as other tools' lines end
 };
 
 constexpr int kExitSuccess = 0;

@@ -25,7 +25,7 @@ inline std::vector<std::string> libfaketime_at(const Stamp& stamp, const std::st
     return {"LD_PRELOAD=" + preload, std::string("FAKETIME=") + stamp.faketime, std::string("TZ=") + stamp.tz};
 }
 
-// stamp as seconds from the epoch, with its fraction: its local time read
+// The seconds from the epoch of stamp, with its fraction: its local time read
 // in its zone.  An offset far out ("+N") stands for that many seconds.
 inline std::string epoch_seconds_of(const Stamp& stamp) {
     const std::string text = stamp.faketime;
@@ -76,7 +76,7 @@ inline std::vector<std::string> frozen_at(const Stamp& stamp, bool with_fault_sh
     return shim_clock_at(epoch_seconds_of(stamp), stamp.tz);
 }
 
-// program with args, a build of this target's, under the clock frozen at stamp.
+// A command that runs program, a build of this target's, with args, under the clock frozen at stamp.
 inline Command frozen_run(const std::string& program, const Stamp& stamp, std::vector<std::string> args = {}) {
     Command what = target_command(program, std::move(args));
     what.env = frozen_at(stamp);

@@ -48,7 +48,7 @@ struct Command {
     bool on_target = false;
 };
 
-// program with args, a program of this build's target.
+// A command that runs program, built for this build's target, with args.
 Command target_command(const std::string& program, std::vector<std::string> args = {});
 
 // What a user sees of a run, compared whole so that a failure shows all of
