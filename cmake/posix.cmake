@@ -70,15 +70,16 @@ add_dependencies(omer package_changelog)
 # the uninstall target reads; CPack's own installs are not recorded.  The
 # documentation's folder is the package's own, to go when it is empty.
 set(install_record ${CMAKE_CURRENT_BINARY_DIR}/install_record.txt)
-set(record_install "set(OMER_INSTALL_RECORD \"${install_record}\")
+# install(ARGS...), then the record of what it put in place.
+function(install_recorded)
+  install(${ARGN})
+  install(CODE "set(OMER_INSTALL_RECORD \"${install_record}\")
 set(OMER_OWN_FOLDER \"${CMAKE_INSTALL_DOCDIR}\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/record-install.cmake\")")
-install(TARGETS omer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(CODE "${record_install}")
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/omer.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(CODE "${record_install}")
-install(FILES doc/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(CODE "${record_install}")
+endfunction()
+install_recorded(TARGETS omer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install_recorded(FILES ${CMAKE_CURRENT_BINARY_DIR}/omer.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install_recorded(FILES doc/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DOMER_INSTALL_RECORD=${install_record} -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
   VERBATIM)
