@@ -110,12 +110,10 @@ Command at_the_tenth_of_april(const Port& port, const std::string& program) {
     if (port.qemu.empty())
         return frozen_run(program, kTenthOfApril);
     Command what;
-    what.argv = {port.qemu, "-L", "/usr/" + port.triplet};
-    for (const std::string& setting :
-         {"LD_PRELOAD=" SHIMS_DIR "/fault_shim-" + port.architecture + ".so",
-          "OMER_TEST_NOW=" + epoch_seconds_of(kTenthOfApril), std::string("TZ=") + kTenthOfApril.tz})
-        what.argv.insert(what.argv.end(), {"-E", setting});
-    what.argv.push_back(program);
+    what.argv = {program};
+    what.emulator = {port.qemu, "-L", "/usr/" + port.triplet};
+    what.env = shim_clock_at(epoch_seconds_of(kTenthOfApril), kTenthOfApril.tz,
+                             SHIMS_DIR "/fault_shim-" + port.architecture + ".so");
     return what;
 }
 

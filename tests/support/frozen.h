@@ -49,9 +49,11 @@ inline std::string epoch_seconds_of(const Stamp& stamp) {
 }
 
 // The environment in which the fault shim's own clock stands still at
-// seconds from the epoch, read in zone tz.
-inline std::vector<std::string> shim_clock_at(const std::string& seconds, const char* tz) {
-    return {std::string("LD_PRELOAD=") + FAULT_SHIM, "OMER_TEST_NOW=" + seconds, std::string("TZ=") + tz};
+// seconds from the epoch, read in zone tz: this build's shim, or another
+// built for the program's architecture.
+inline std::vector<std::string> shim_clock_at(const std::string& seconds, const char* tz,
+                                              const std::string& shim = FAULT_SHIM) {
+    return {"LD_PRELOAD=" + shim, "OMER_TEST_NOW=" + seconds, std::string("TZ=") + tz};
 }
 
 // Whether libfaketime freezes this build's clock, found by trying it: a

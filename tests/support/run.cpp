@@ -127,7 +127,9 @@ Outcome run_program(const Command& asked) {
     // library preloaded into the emulator itself would not load.  A
     // loader takes them as the program would.
     Command what = asked;
-    const std::vector<std::string> emulator = what.on_target ? target_emulator() : std::vector<std::string>{};
+    const std::vector<std::string> emulator = !what.emulator.empty() ? what.emulator
+                                              : what.on_target      ? target_emulator()
+                                                                    : std::vector<std::string>{};
     if (!emulator.empty()) {
         std::vector<std::string> argv = emulator;
         if (is_qemu(emulator)) {

@@ -46,6 +46,9 @@ struct Command {
     // A program built for the target, which a cross build starts under
     // its emulator, with env handed to the program rather than to it.
     bool on_target = false;
+    // For a program of another architecture than this build's: the
+    // emulator that starts it in place of this build's own.
+    std::vector<std::string> emulator;
 };
 
 // A command that runs program, built for this build's target, with args.
