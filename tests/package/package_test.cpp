@@ -176,13 +176,14 @@ INSTANTIATE_TEST_SUITE_P(Sources, DebianHardening,
                                          SourceCase{"Report", "src/omer/report.cpp"}),
                          row_name);
 
-// Configures a build of omer alone, by the compiler under test, in
-// build with settings, and returns cmake's status.
-int configure_own_build(const std::string& build, const std::vector<std::string>& settings) {
+// Configures a build of omer of its own, by the compiler and generator
+// under test, in build with settings (after which its tests are left out,
+// but where they turn them on), and returns what cmake gave.
+Outcome configure_own_build(const std::string& build, const std::vector<std::string>& settings) {
     std::vector<std::string> argv = {CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", GENERATOR,
                                      "-DBUILD_TESTING=OFF", "-DCMAKE_CXX_COMPILER=" CXX_COMPILER};
     argv.insert(argv.end(), settings.begin(), settings.end());
-    return run_tool(argv).status;
+    return run_tool(argv);
 }
 
 // A build of its own with its tests, configured where none of the tools
@@ -211,10 +212,9 @@ std::vector<std::string> test_outcomes(const std::string& ctest_output) {
 TEST_P(ToolsMissing, StandInForTheirGroups) {
     TempDir work;
     const std::string build = work.path() + "/build";
-    Outcome configured = run_tool({CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", GENERATOR,
-                                   "-DCMAKE_MAKE_PROGRAM=" MAKE_PROGRAM, "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
-                                   "-DCMAKE_BUILD_TYPE=None", "-DCMAKE_IGNORE_PATH=/usr/local/bin;/usr/bin;/bin",
-                                   GetParam().setting});
+    Outcome configured = configure_own_build(
+        build, {"-DBUILD_TESTING=ON", "-DCMAKE_MAKE_PROGRAM=" MAKE_PROGRAM, "-DCMAKE_BUILD_TYPE=None",
+                "-DCMAKE_IGNORE_PATH=/usr/local/bin;/usr/bin;/bin", GetParam().setting});
     ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
     Outcome tested = run_tool({CTEST_COMMAND, "--test-dir", build, "-R", "tools_missing"});
     EXPECT_EQ(test_outcomes(tested.out), GetParam().outcomes) << tested.out;
@@ -245,7 +245,7 @@ TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelog) {
     TempDir work;
     const std::string build = work.path() + "/build";
     const std::string maintainer = "Jane Doe <jane@example.org>";
-    ASSERT_EQ(configure_own_build(build, {"-DCMAKE_BUILD_TYPE=Release", "-DOMER_MAINTAINER=" + maintainer}), 0);
+    ASSERT_EQ(configure_own_build(build, {"-DCMAKE_BUILD_TYPE=Release", "-DOMER_MAINTAINER=" + maintainer}).status, 0);
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "--build", build}).status, 0);
     SCOPED_TRACE("packing the build with a maintainer of its own");
     const std::string deb = build_deb(work.path() + "/pack", build);
@@ -313,7 +313,8 @@ TEST(Uninstall, RemovesWhatTheInstallsPutInPlaceAndNothingElse) {
     TempDir work;
     const std::string build = work.path() + "/build", local = work.path() + "/local";
     auto configure = [&](const char* type) {
-        return configure_own_build(build, {std::string("-DCMAKE_BUILD_TYPE=") + type, "-DCMAKE_INSTALL_PREFIX=" + local});
+        return configure_own_build(build, {std::string("-DCMAKE_BUILD_TYPE=") + type, "-DCMAKE_INSTALL_PREFIX=" + local})
+            .status;
     };
     ASSERT_EQ(configure("Release"), 0);
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "--build", build}).status, 0);
@@ -354,7 +355,7 @@ TEST(Uninstall, RemovesWhatTheInstallsPutInPlaceAndNothingElse) {
 TEST(Uninstall, RemovesWhatAWholeInstallAndOneThatStoppedHalfWayPutInPlace) {
     TempDir work;
     const std::string build = work.path() + "/build", whole = work.path() + "/whole", half = work.path() + "/half";
-    ASSERT_EQ(configure_own_build(build, {"-DCMAKE_BUILD_TYPE=Release"}), 0);
+    ASSERT_EQ(configure_own_build(build, {"-DCMAKE_BUILD_TYPE=Release"}).status, 0);
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "--build", build, "--target", "omer"}).status, 0);
     Outcome installed = run_tool({CMAKE_COMMAND, "--install", build, "--prefix", whole});
     ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
