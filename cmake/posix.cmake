@@ -13,7 +13,10 @@ target_link_libraries(omer PRIVATE omer_time64)
 # Hardened as Debian builds its programs: each flag that dpkg-buildflags
 # gives on some architecture, where this compiler takes it for this
 # target (-fcf-protection on x86 alone, -mbranch-protection on arm64).
+# A flag that the compiler only warns of, as clang does of
+# -mbranch-protection on x86 ("argument unused"), is not taken.
 include(CheckCXXCompilerFlag)
+set(CMAKE_REQUIRED_FLAGS -Werror)
 set(hardening -Wformat -Werror=format-security $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
 foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
   string(MAKE_C_IDENTIFIER "OMER_COMPILER_TAKES${flag}" accepted)
@@ -22,6 +25,7 @@ foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection -
     list(APPEND hardening ${flag})
   endif()
 endforeach()
+unset(CMAKE_REQUIRED_FLAGS)
 set_target_properties(omer omer_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
 foreach(target omer omer_core)
   target_compile_options(${target} PRIVATE ${hardening})
