@@ -146,6 +146,13 @@ class Check : public ScriptTree {
         copy_scripts({"check", "install-packages", "ports"});
     }
 
+    // standins/release/release in the place of scripts/release: a tarball
+    // that holds it, and sums that are the same from any tree, or name the
+    // tree where SUMS_DIFFER is set.
+    void release_stand_in() {
+        fs::copy_file(SOURCE_DIR "/tests/scripts/standins/release/release", tree_.path() + "/scripts/release");
+    }
+
     // A toolchain file for a port, or for a build that is none.
     void toolchain(const std::string& name, const std::string& text) {
         fs::create_directories(tree_.path() + "/cmake");
@@ -223,10 +230,8 @@ TEST_F(Check, PortsAreTheToolchainsThatNameATriplet) {
     EXPECT_EQ(tools_.log(), expected);
 }
 
-// A stand-in for scripts/release: a tarball that holds it, and sums that
-// are the same from any tree, or name the tree where SUMS_DIFFER is set.
 TEST_F(Check, ReleaseIsMadeAgainFromItsTarballAndThenTested) {
-    fs::copy_file(SOURCE_DIR "/tests/scripts/standins/release/release", tree_.path() + "/scripts/release");
+    release_stand_in();
     Outcome ran = run_script({"check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path()});
     EXPECT_EQ(ran, (Outcome{"The release from its tarball has the same bytes\n" OMER_SEVEN
                                    "\nscripts/check:\n  release: done\n  release-from-tarball: done\n"
@@ -237,7 +242,7 @@ TEST_F(Check, ReleaseIsMadeAgainFromItsTarballAndThenTested) {
 }
 
 TEST_F(Check, ReleaseStopsWhereItsTarballGivesOtherBytes) {
-    fs::copy_file(SOURCE_DIR "/tests/scripts/standins/release/release", tree_.path() + "/scripts/release");
+    release_stand_in();
     Outcome ran = run_script({"check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path(), "SUMS_DIFFER=1"});
     EXPECT_EQ(ran.status, 1) << ran.out << ran.err;
     EXPECT_NE(ran.out.find("\n  release: done\n  release-from-tarball: failed with status 1\n"), std::string::npos)
