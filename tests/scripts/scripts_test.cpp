@@ -4,9 +4,12 @@
 // from a tree of its own, against cmake, ctest and cpack.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
 #include <string>
 
+#include "support/rows.h"
 #include "support/run.h"
 
 namespace {
@@ -62,6 +65,9 @@ class InstallPackages : public testing::Test {
     StandIns tools_;
 };
 
+#define OMER_UPDATE_FAILED \
+    "install-packages: apt-get could not update its package lists: the archive is out of reach or refused them\n"
+
 constexpr const char* kInstallLine =
     "env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-remove --no-install-recommends";
 
@@ -74,14 +80,14 @@ TEST_F(InstallPackages, AsksForNothingWhenEveryPackageIsInstalled) {
 TEST_F(InstallPackages, AsRootInstallsExactlyTheMissingOnesWithoutSudo) {
     Outcome ran = install({"cmake", "dosbox", "libfaketime", "lintian"}, true);
     EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(log(), std::string("apt-get update\n") +
+    EXPECT_EQ(log(), std::string("apt-get update --error-on=any\n") +
                          "apt-get install -y --no-remove --no-install-recommends dosbox lintian\n");
 }
 
 TEST_F(InstallPackages, AsAnotherUserGoesThroughSudo) {
     Outcome ran = install({"lintian"}, false);
     EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(log(), std::string("sudo apt-get update\napt-get update\nsudo ") + kInstallLine + " lintian\n" +
+    EXPECT_EQ(log(), std::string("sudo apt-get update --error-on=any\napt-get update --error-on=any\nsudo ") + kInstallLine + " lintian\n" +
                          "apt-get install -y --no-remove --no-install-recommends lintian\n");
 }
 
@@ -98,15 +104,28 @@ TEST_F(InstallPackages, StopsWhereAnInstalledPackageWouldBeRemoved) {
     EXPECT_EQ(ran, (Outcome{"Installing g++-aarch64-linux-gnu\n"
                                    "The following packages will be REMOVED:\n  g++-multilib gcc-multilib\n",
                                    "E: Packages need to be removed but remove is disabled.\n", 100}));
-    EXPECT_EQ(log(), "apt-get update\napt-get install -y --no-remove --no-install-recommends g++-aarch64-linux-gnu\n");
+    EXPECT_EQ(log(), "apt-get update --error-on=any\napt-get install -y --no-remove --no-install-recommends g++-aarch64-linux-gnu\n");
 }
 
-// An install from old package lists could fetch what is no longer there.
+// An install from old package lists could fetch what is no longer there;
+// apt-get itself only warns of a list it could not fetch.
 TEST_F(InstallPackages, StopsWhenTheListsCannotBeUpdated) {
     tools_.write("update_fails", "");
     Outcome ran = install({"lintian"}, true);
-    EXPECT_EQ(ran, (Outcome{"Installing lintian\n", "E: the archive is out of reach\n", 100}));
-    EXPECT_EQ(log(), "apt-get update\n");
+    EXPECT_EQ(ran, (Outcome{"Installing lintian\n",
+                            "E: Failed to fetch http://deb.example/dists/stable/InRelease\n" OMER_UPDATE_FAILED, 100}));
+    EXPECT_EQ(log(), "apt-get update --error-on=any\n");
+}
+
+// apt-get would take these as an option, a pattern or a release.
+TEST_F(InstallPackages, RefusesWhatIsNotAPackageName) {
+    for (const char* name : {"-o", "*.md", "Lintian", "lintian/sid", "lintian=2.1", "", "x"}) {
+        Outcome ran = install({"cmake", name}, true);
+        EXPECT_EQ(ran, (Outcome{"", std::string("install-packages: '") + name + "' is not the name of a Debian package\n",
+                                2}));
+    }
+    EXPECT_EQ(log(), "");
+    EXPECT_EQ(install({"g++-12", "libstdc++6", "a0.b-c"}, true).status, 0);
 }
 
 // A copy of the named scripts in a tree of their own, where their logs
@@ -197,13 +216,48 @@ TEST_F(Check, NativeStopsAtTheFirstStepThatFails) {
     EXPECT_EQ(tools_.log(), "cmake --preset default --fresh\n");
 }
 
+// ^C at a terminal reaches the whole process group; a service manager's
+// SIGTERM may too.  The check stops there, names the run it cut short,
+// and stops the Wine servers that the tests' own cleanup would have.
+struct InterruptCase {
+    const char* name;
+    int signal;
+    const char* err;  // the shell's own word for a command that the signal ended
+    int status;
+};
+
+std::ostream& operator<<(std::ostream& os, const InterruptCase& c) { return os << c.name; }
+
+class CheckInterrupted : public Check, public testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(CheckInterrupted, StopsAtOnceWithTheSignalsStatusAndNamesTheRun) {
+    fs::create_directories(tree_.path() + "/build/default");
+    write_file(tree_.path() + "/build/default/CTestTestfile.cmake", "");
+    Command what;
+    what.argv = {tree_.path() + "/scripts/check"};
+    what.env = {"PATH=" + tools_.path() + ":/usr/bin:/bin", "STANDINS=" + tools_.path(), "FAIL_PRESET=none",
+                "BLOCK_PRESET=sanitize", "GIT_CEILING_DIRECTORIES=" + fs::path(tree_.path()).parent_path().string()};
+    what.interrupt_when = tools_.path() + "/blocked";
+    what.interrupt_signal = GetParam().signal;
+    Outcome ran = run_program(what);
+    EXPECT_EQ(ran, (Outcome{OMER_SEVEN "\nscripts/check:\n  default: 7/7 passed\n  sanitize: interrupted\n",
+                            GetParam().err, GetParam().status}));
+    EXPECT_EQ(tools_.log(), "cmake --workflow --preset default --fresh\ncmake --workflow --preset sanitize --fresh\n"
+                            "ctest --test-dir build/default/ -R [.]wine[.]stop$\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CheckInterrupted,
+                         testing::Values(InterruptCase{"Interrupt", SIGINT, "", 130},
+                                         InterruptCase{"Terminate", SIGTERM, "Terminated\nTerminated\n", 143}),
+                         row_name);
+
 // Whatever the shell's own settings: a suite run on what happens to be
 // installed could pass without the tools it was meant to have.
 TEST_F(Check, StopsWhenItsPackagesCannotBeInstalled) {
     Outcome ran = run_script({"check", "--native"}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
     EXPECT_EQ(ran, (Outcome{"Installing cmake ninja-build g++ libgtest-dev libfaketime\n",
-                                   "E: the archive is out of reach\n", 100}));
-    EXPECT_EQ(tools_.log(), "apt-get update\n");
+                                   "E: the archive is out of reach\n" OMER_UPDATE_FAILED, 100}));
+    EXPECT_EQ(tools_.log(), "apt-get update --error-on=any\n");
 }
 
 // Each port that a toolchain file names by its triplet, in the order of

@@ -28,14 +28,19 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 // the end of the child, not the end of the pipes, ends the reading.  A
 // child still running at the time limit is killed, even one whose pipes
 // have both been closed.
-int drain_until_exit(pid_t child, int out_fd, int err_fd, int time_limit_seconds, Outcome& ran) {
+int drain_until_exit(pid_t child, int out_fd, int err_fd, const Command& what, Outcome& ran) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     std::string* sinks[2] = {&ran.out, &ran.err};
     constexpr int kPollMilliseconds = 50;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(time_limit_seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(what.time_limit_seconds);
     int status = 0;
     bool ended = false;
+    bool interrupted = what.interrupt_when.empty();
     while (true) {
+        if (!ended && !interrupted && std::filesystem::exists(what.interrupt_when)) {
+            kill(-child, what.interrupt_signal);
+            interrupted = true;
+        }
         if (!ended && std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
@@ -168,6 +173,8 @@ Outcome run_program(const Command& asked) {
 
     pid_t child = fork();
     if (child == 0) {
+        if (!what.interrupt_when.empty())
+            setpgid(0, 0);
         switch (what.stdin_from) {
         case Input::DevNull: dup2(open("/dev/null", O_RDONLY), STDIN_FILENO); break;
         case Input::Closed: close(STDIN_FILENO); break;
@@ -197,7 +204,7 @@ Outcome run_program(const Command& asked) {
     close(err_pipe[1]);
     if (in_pipe[0] >= 0)
         close(in_pipe[0]);  // the write end stays open, and silent, until the child has ended
-    ran.status = status_of(drain_until_exit(child, out_pipe[0], err_pipe[0], what.time_limit_seconds, ran));
+    ran.status = status_of(drain_until_exit(child, out_pipe[0], err_pipe[0], what, ran));
     if (in_pipe[1] >= 0)
         close(in_pipe[1]);
     if (!emulator.empty())
