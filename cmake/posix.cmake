@@ -74,18 +74,39 @@ add_dependencies(omer package_changelog)
 # the uninstall target reads; CPack's own installs are not recorded.  The
 # documentation's folder is the package's own, to go when it is empty.
 set(install_record ${CMAKE_CURRENT_BINARY_DIR}/install_record.txt)
-# install(ARGS...), then the record of what it put in place.
-function(install_recorded)
-  install(${ARGN})
-  install(CODE "set(OMER_INSTALL_RECORD \"${install_record}\")
+# install_recorded(DESTINATION FILE...): installs each file, or the
+# program where it is named by its target, into DESTINATION, with the
+# record of what it puts in place written before and after the copy.
+function(install_recorded destination)
+  set(sources "")
+  foreach(file IN LISTS ARGN)
+    if(TARGET ${file})
+      list(APPEND sources $<TARGET_FILE:${file}>)
+    else()
+      list(APPEND sources ${file})
+    endif()
+  endforeach()
+  foreach(stage before after)
+    set(record_${stage} "set(OMER_INSTALL_RECORD \"${install_record}\")
 set(OMER_OWN_FOLDER \"${CMAKE_INSTALL_DOCDIR}\")
+set(OMER_RECORD_DIR \"${destination}\")
+set(OMER_RECORD_SOURCES \"${sources}\")
+set(OMER_RECORD_STAGE ${stage})
 include(\"${PROJECT_SOURCE_DIR}/cmake/record-install.cmake\")")
+  endforeach()
+  install(CODE "${record_before}")
+  if(TARGET "${ARGN}")
+    install(TARGETS ${ARGN} RUNTIME DESTINATION ${destination})
+  else()
+    install(FILES ${ARGN} DESTINATION ${destination})
+  endif()
+  install(CODE "${record_after}")
 endfunction()
-install_recorded(TARGETS omer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install_recorded(FILES ${CMAKE_CURRENT_BINARY_DIR}/omer.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install_recorded(FILES doc/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install_recorded(${CMAKE_INSTALL_BINDIR} omer)
+install_recorded(${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_CURRENT_BINARY_DIR}/omer.1)
+install_recorded(${CMAKE_INSTALL_DOCDIR} ${PROJECT_SOURCE_DIR}/doc/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 add_custom_target(uninstall
-  COMMAND ${CMAKE_COMMAND} -DOMER_INSTALL_RECORD=${install_record} -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+  COMMAND ${PROJECT_SOURCE_DIR}/cmake/uninstall ${install_record} ${CMAKE_COMMAND}
   VERBATIM)
 
 set(CPACK_PACKAGE_NAME omer)

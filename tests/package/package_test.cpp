@@ -375,4 +375,176 @@ TEST(Uninstall, RemovesWhatAWholeInstallAndOneThatStoppedHalfWayPutInPlace) {
         EXPECT_FALSE(fs::exists(path)) << path << " is left: " << removed.out;
 }
 
+// The uninstall against what a user's machine may do to an install: a
+// build of its own, installed into a fresh prefix for each row, which the
+// row changes before cmake/uninstall reads the record.  In the texts, {P}
+// stands for the prefix and {W} for the row's folder; the listing is of
+// {W}, but for the record and the stand-ins, with "/" after a folder and
+// "@" after a link.
+struct UninstallCase {
+    const char* name;
+    const char* prefix;          // the prefix's own name, in {W}
+    const char* missing_source;  // "" or a file of the build taken away, so that its rule stops half way
+    void (*change)(const std::string& prefix, const std::string& work, const std::string& record);
+    const char* stand_ins;  // of tests/package/standins, first on PATH: "" or "rm" or "dpkg-query"
+    Outcome removed;
+    const char* left;    // the listing afterwards
+    const char* record;  // the record afterwards, or "" where it is gone
+};
+
+std::ostream& operator<<(std::ostream& os, const UninstallCase& c) { return os << c.name; }
+
+std::string with_places(std::string text, const std::string& prefix, const std::string& work) {
+    for (const auto& [mark, place] : {std::pair{"{P}", prefix}, std::pair{"{W}", work}})
+        for (size_t at = 0; (at = text.find(mark, at)) != std::string::npos; at += place.size())
+            text.replace(at, 3, place);
+    return text;
+}
+
+std::string listing(const std::string& folder, const std::string& record) {
+    std::vector<std::string> paths;
+    for (auto at = fs::recursive_directory_iterator(folder); at != fs::recursive_directory_iterator(); ++at) {
+        if (at->path() == record || at->path().filename() == "tools") {
+            at.disable_recursion_pending();
+            continue;
+        }
+        std::string path = at->path().string();
+        if (at->is_symlink())
+            path += "@";
+        else if (at->is_directory())
+            path += "/";
+        paths.push_back(path);
+    }
+    std::sort(paths.begin(), paths.end());
+    std::string text;
+    for (const std::string& path : paths)
+        text += path + "\n";
+    return text;
+}
+
+std::string sha256(const std::string& path) { return run_tool({CMAKE_COMMAND, "-E", "sha256sum", path}).out.substr(0, 64); }
+
+class UninstallFaults : public testing::TestWithParam<UninstallCase> {
+  protected:
+    static void SetUpTestSuite() {
+        build_ = new TempDir;
+        ASSERT_EQ(configure_own_build(build_->path(), {"-DCMAKE_BUILD_TYPE=Release"}).status, 0);
+        ASSERT_EQ(run_tool({CMAKE_COMMAND, "--build", build_->path()}).status, 0);
+    }
+    static void TearDownTestSuite() { delete build_; }
+
+    static TempDir* build_;
+};
+
+TempDir* UninstallFaults::build_ = nullptr;
+
+TEST_P(UninstallFaults, LeavesAndNamesWhatIsNotItsOwnAndKeepsWhatItCouldNotRemove) {
+    const UninstallCase& row = GetParam();
+    TempDir work;
+    const std::string prefix = work.path() + "/" + row.prefix, record = work.path() + "/record";
+    const std::string build_record = build_->path() + "/install_record.txt";
+    fs::remove(build_record);
+    if (*row.missing_source)
+        fs::remove(build_->path() + "/" + row.missing_source);
+    Outcome installed = run_tool({CMAKE_COMMAND, "--install", build_->path(), "--prefix", prefix});
+    ASSERT_EQ(installed.status != 0, *row.missing_source != '\0') << installed.out << installed.err;
+    fs::rename(build_record, record);
+    if (row.change)
+        row.change(prefix, work.path(), record);
+
+    std::vector<std::string> env = {"OWNED=" + work.path() + "/owned"};
+    if (*row.stand_ins) {
+        fs::create_directory(work.path() + "/tools");
+        fs::copy_file(std::string(SOURCE_DIR "/tests/package/standins/") + row.stand_ins,
+                      work.path() + "/tools/" + row.stand_ins);
+        env.push_back("PATH=" + work.path() + "/tools:/usr/bin:/bin");
+    }
+    const std::vector<std::string> uninstall = {SOURCE_DIR "/cmake/uninstall", record, CMAKE_COMMAND};
+    const Outcome expected{with_places(row.removed.out, prefix, work.path()),
+                           with_places(row.removed.err, prefix, work.path()), row.removed.status};
+    EXPECT_EQ(run_tool(uninstall, env), expected);
+    EXPECT_EQ(listing(work.path(), record), with_places(row.left, prefix, work.path()));
+    std::string kept = with_places(row.record, prefix, work.path());
+    for (size_t at = 0; (at = kept.find("SUM ", at)) != std::string::npos;) {
+        const size_t end = kept.find('\n', at);
+        kept.replace(at, 3, sha256(kept.substr(at + 4, end - at - 4)));
+    }
+    EXPECT_EQ(fs::exists(record) ? read_file(record) : "", kept);
+    if (*row.record) {  // once it can, a later uninstall removes the rest
+        EXPECT_EQ(run_tool(uninstall, {"OWNED=" + work.path() + "/owned"}).status, 0);
+        EXPECT_FALSE(fs::exists(record));
+    }
+}
+
+const UninstallCase kUninstallCases[] = {
+    {"RemovesAllFromAPrefixOfAnyBytes", "\xC3\xBC;x", "", nullptr, "",
+     {"Removed {P}/share/doc/omer/changelog.gz\nRemoved {P}/share/doc/omer/copyright\nRemoved {P}/share/man/man1/omer.1\n"
+      "Removed {P}/bin/omer\nRemoved {P}/share/doc/omer\n",
+      "", 0},
+     "{P}/\n{P}/bin/\n{P}/share/\n{P}/share/doc/\n{P}/share/man/\n{P}/share/man/man1/\n", ""},
+    {"KeepsInTheRecordAFileItCannotRemove", "prefix", "", nullptr, "rm",
+     {"Removed {P}/share/doc/omer/changelog.gz\nRemoved {P}/share/doc/omer/copyright\nRemoved {P}/share/man/man1/omer.1\n"
+      "Removed {P}/share/doc/omer\n",
+      "Could not remove {P}/bin/omer: Read-only file system\n", 1},
+     "{P}/\n{P}/bin/\n{P}/bin/omer\n{P}/share/\n{P}/share/doc/\n{P}/share/man/\n{P}/share/man/man1/\n",
+     "prefix {P}\nSUM {P}/bin/omer\n"},
+    {"LeavesARecordedPathOutsideThePrefix", "prefix", "",
+     [](const std::string& prefix, const std::string& work, const std::string& record) {
+         write_file(work + "/mine", "a file of the user's\n");
+         std::ofstream(record, std::ios::app) << sha256(work + "/mine") << " " << work << "/mine\n"
+                                              << sha256(work + "/mine") << " " << prefix << "/../mine\n";
+     },
+     "",
+     {"Left {P}/../mine: it is outside the prefix of its install, '{P}'\n"
+      "Left {W}/mine: it is outside the prefix of its install, '{P}'\n"
+      "Removed {P}/share/doc/omer/changelog.gz\nRemoved {P}/share/doc/omer/copyright\nRemoved {P}/share/man/man1/omer.1\n"
+      "Removed {P}/bin/omer\nRemoved {P}/share/doc/omer\n",
+      "", 0},
+     "{W}/mine\n{P}/\n{P}/bin/\n{P}/share/\n{P}/share/doc/\n{P}/share/man/\n{P}/share/man/man1/\n", ""},
+    {"NeverGoesThroughALink", "prefix", "",
+     [](const std::string& prefix, const std::string& work, const std::string&) {
+         fs::rename(prefix + "/share/doc/omer", work + "/elsewhere");
+         fs::create_directory_symlink(work + "/elsewhere", prefix + "/share/doc/omer");
+     },
+     "",
+     {"Left {P}/share/doc/omer/changelog.gz: it is reached through the symbolic link {P}/share/doc/omer\n"
+      "Left {P}/share/doc/omer/copyright: it is reached through the symbolic link {P}/share/doc/omer\n"
+      "Removed {P}/share/man/man1/omer.1\nRemoved {P}/bin/omer\n"
+      "Left {P}/share/doc/omer: it is reached through the symbolic link {P}/share/doc/omer\n",
+      "", 0},
+     "{W}/elsewhere/\n{W}/elsewhere/changelog.gz\n{W}/elsewhere/copyright\n{P}/\n{P}/bin/\n{P}/share/\n"
+     "{P}/share/doc/\n{P}/share/doc/omer@\n{P}/share/man/\n{P}/share/man/man1/\n",
+     ""},
+    {"LeavesAFileThatAPackageOwns", "prefix", "",
+     [](const std::string& prefix, const std::string& work, const std::string&) {
+         write_file(work + "/owned", prefix + "/share/doc/omer/copyright\n");
+     },
+     "dpkg-query",
+     {"Removed {P}/share/doc/omer/changelog.gz\nLeft {P}/share/doc/omer/copyright: the package omer owns it\n"
+      "Removed {P}/share/man/man1/omer.1\nRemoved {P}/bin/omer\n",
+      "", 0},
+     "{W}/owned\n{P}/\n{P}/bin/\n{P}/share/\n{P}/share/doc/\n{P}/share/doc/omer/\n{P}/share/doc/omer/copyright\n"
+     "{P}/share/man/\n{P}/share/man/man1/\n",
+     ""},
+    {"LeavesWhatStandsInAFilesPlace", "prefix", "",
+     [](const std::string& prefix, const std::string&, const std::string&) {
+         fs::remove(prefix + "/share/man/man1/omer.1");
+         fs::create_directory(prefix + "/share/man/man1/omer.1");
+     },
+     "",
+     {"Removed {P}/share/doc/omer/changelog.gz\nRemoved {P}/share/doc/omer/copyright\n"
+      "Left {P}/share/man/man1/omer.1: it is not the file that was installed\nRemoved {P}/bin/omer\n"
+      "Removed {P}/share/doc/omer\n",
+      "", 0},
+     "{P}/\n{P}/bin/\n{P}/share/\n{P}/share/doc/\n{P}/share/man/\n{P}/share/man/man1/\n{P}/share/man/man1/omer.1/\n", ""},
+    // The doc rule copies the copyright, then stops at the changelog.
+    {"RemovesWhatARuleThatStoppedHalfWayCopied", "prefix", "changelog.gz", nullptr, "",
+     {"Removed {P}/share/doc/omer/copyright\nRemoved {P}/share/man/man1/omer.1\nRemoved {P}/bin/omer\n"
+      "Removed {P}/share/doc/omer\n",
+      "", 0},
+     "{P}/\n{P}/bin/\n{P}/share/\n{P}/share/doc/\n{P}/share/man/\n{P}/share/man/man1/\n", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UninstallFaults, testing::ValuesIn(kUninstallCases), row_name);
+
 }  // namespace
