@@ -6,8 +6,11 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/rows.h"
 #include "support/run.h"
@@ -356,6 +359,176 @@ TEST_F(Reproducible, FailsOnAProgramThatHoldsItsFolderAndLeavesNothingBehind) {
                                               "same bytes: build/default/omer_1.0.0_amd64.deb\n",
                                               "differs: build/default/omer\n", 1}));
     EXPECT_TRUE(tmp_is_empty());
+}
+
+// scripts/release in a tree of its own with one port, zeta, against the
+// stand-ins of standins/release-tools, into a folder of the user's that
+// already holds files of its own and an older release.
+class Release : public ScriptTree {
+  protected:
+    void SetUp() override {
+        const std::string standin = SOURCE_DIR "/tests/scripts/standins/release-tools/standin";
+        for (const char* tool : {"cmake", "cpack", "dpkg", "apt-get", "zip", "mformat", "mcopy", "tar", "gzip",
+                                 "sha256sum", "git"})
+            fs::create_symlink(standin, tools_.path() + "/" + tool);
+        copy_scripts({"release", "sources", "ports"});
+        write_file(tree_.path() + "/CMakeLists.txt",
+                   "project(omer VERSION 1.2.3 DESCRIPTION \"d\" LANGUAGES CXX)\nset(OMER_RELEASE_EPOCH 1797984000)\n");
+        write_file(tree_.path() + "/README.md", "omer\n");
+        write_file(tree_.path() + "/LICENSE", "MIT\n");
+        fs::create_directory(tree_.path() + "/cmake");
+        write_file(tree_.path() + "/cmake/toolchain-zeta.cmake", "set(OMER_TRIPLET zeta-linux-gnu)\nset(OMER_QEMU qemu-zeta)\n");
+        write_file(folder() + "/notes.txt", "the user's own\n");
+        write_file(folder() + "/omer-0.9.0.tar.gz", "an older release\n");
+        write_file(folder() + "/SHA256SUMS", "the older release's sums\n");
+        before_ = listing();
+    }
+
+    std::string folder() const { return user_.path(); }
+
+    Outcome release(std::vector<std::string> env = {}, std::vector<std::string> args = {}) {
+        std::vector<std::string> argv = {"release"};
+        const std::vector<std::string> given = args.empty() ? std::vector<std::string>{folder()} : args;
+        argv.insert(argv.end(), given.begin(), given.end());
+        env.push_back("OMER_LIBC6_CACHE=" + tools_.path() + "/libc6");
+        return run_script(argv, env);
+    }
+
+    // Each file of the folder, with its bytes, and the work folders left in build/.
+    std::string listing() const {
+        std::string text;
+        std::vector<fs::path> paths;
+        for (const auto& entry : fs::directory_iterator(folder()))
+            paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        for (const fs::path& path : paths)
+            text += path.filename().string() + ": " + read_file(path) + "\n";
+        if (fs::is_directory(tree_.path() + "/build"))
+            for (const auto& entry : fs::directory_iterator(tree_.path() + "/build"))
+                if (entry.path().filename().string().rfind("release-work", 0) == 0)
+                    text += "left in build: " + entry.path().filename().string() + "\n";
+        return text;
+    }
+
+    TempDir user_;
+    std::string before_;
+};
+
+// In the order of their names, as the release lists them.
+constexpr const char* kReleaseFiles[] = {"omer-1.2.3-dos.img", "omer-1.2.3-dos.zip",   "omer-1.2.3-windows.zip",
+                                         "omer-1.2.3.tar.gz",  "omer_1.2.3_amd64.deb", "omer_1.2.3_zeta.deb"};
+
+TEST_F(Release, KeepsEveryFileOfTheFolderThatIsNotItsOwn) {
+    Outcome ran = release();
+    std::string said = "scripts/release: the release of omer 1.2.3 is in " + folder() + ":\n", sums;
+    for (const std::string name : kReleaseFiles) {
+        const std::string bytes = read_file(folder() + "/" + name);
+        std::string size = std::to_string(bytes.size());
+        said += std::string(10 - size.size(), ' ') + size + "  " + name + "\n";
+    }
+    const std::string listed = read_file(folder() + "/SHA256SUMS");
+    said += std::string(10 - std::to_string(listed.size()).size(), ' ') + std::to_string(listed.size()) + "  SHA256SUMS\n";
+    EXPECT_EQ(ran, (Outcome{said, "", 0}));
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"SHA256SUMS", "notes.txt", "omer-0.9.0.tar.gz", "omer-1.2.3-dos.img",
+                                               "omer-1.2.3-dos.zip", "omer-1.2.3-windows.zip", "omer-1.2.3.tar.gz",
+                                               "omer_1.2.3_amd64.deb", "omer_1.2.3_zeta.deb"}));
+    EXPECT_EQ(read_file(folder() + "/notes.txt"), "the user's own\n");
+    EXPECT_EQ(read_file(folder() + "/omer-0.9.0.tar.gz"), "an older release\n");
+    std::string names_summed;
+    std::istringstream lines(listed);
+    for (std::string line; std::getline(lines, line);)
+        names_summed += line.substr(66) + "\n";
+    EXPECT_EQ(names_summed, "omer-1.2.3-dos.img\nomer-1.2.3-dos.zip\nomer-1.2.3-windows.zip\nomer-1.2.3.tar.gz\n"
+                            "omer_1.2.3_amd64.deb\nomer_1.2.3_zeta.deb\n");
+    EXPECT_EQ(run_tool({"/bin/sh", "-c", "cd \"$0\" && sha256sum --check --quiet SHA256SUMS", folder()}),
+              (Outcome{"", "", 0}));
+}
+
+// A folder named through a link is the folder it names.
+TEST_F(Release, KeepsTheFilesOfAFolderNamedThroughALink) {
+    const std::string link = tree_.path() + "/downloads";
+    fs::create_directory_symlink(folder(), link);
+    EXPECT_EQ(release({}, {link}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(read_file(folder() + "/notes.txt"), "the user's own\n");
+    EXPECT_TRUE(fs::exists(folder() + "/omer-1.2.3-dos.img"));
+}
+
+// Each step that fails, or is interrupted, ends the release: the folder
+// is as it was, and no work folder is left.
+struct ReleaseFailure {
+    const char* name;
+    std::vector<std::string> env;
+    Outcome ran;
+};
+
+std::ostream& operator<<(std::ostream& os, const ReleaseFailure& c) { return os << c.name; }
+
+class ReleaseFails : public Release, public testing::WithParamInterface<ReleaseFailure> {};
+
+TEST_P(ReleaseFails, LeavesTheFolderAsItWas) {
+    Command what;
+    what.argv = {tree_.path() + "/scripts/release", folder()};
+    what.env = {"PATH=" + tools_.path() + ":/usr/bin:/bin", "STANDINS=" + tools_.path(),
+                "OMER_LIBC6_CACHE=" + tools_.path() + "/libc6",
+                "GIT_CEILING_DIRECTORIES=" + fs::path(tree_.path()).parent_path().string()};
+    what.env.insert(what.env.end(), GetParam().env.begin(), GetParam().env.end());
+    for (const std::string& setting : GetParam().env)
+        if (setting.rfind("SIGNAL=", 0) == 0) {
+            what.interrupt_when = tools_.path() + "/blocked";
+            what.interrupt_signal = std::stoi(setting.substr(7));
+        }
+    EXPECT_EQ(run_program(what), GetParam().ran);
+    EXPECT_EQ(listing(), before_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ReleaseFails,
+    testing::Values(ReleaseFailure{"Tar", {"FAIL_TOOL=tar"}, {"", "tar: failed as asked\n", 1}},
+                    ReleaseFailure{"Gzip", {"FAIL_TOOL=gzip"}, {"", "gzip: failed as asked\n", 1}},
+                    ReleaseFailure{"Build", {"FAIL_TOOL=cmake"}, {"", "cmake: failed as asked\n", 1}},
+                    ReleaseFailure{"Package", {"FAIL_TOOL=cpack"}, {"", "cpack: failed as asked\n", 1}},
+                    ReleaseFailure{"Zip", {"FAIL_TOOL=zip"}, {"", "zip: failed as asked\n", 1}},
+                    ReleaseFailure{"Floppy", {"FAIL_TOOL=mformat"}, {"", "mformat: failed as asked\n", 1}},
+                    ReleaseFailure{"ShortWriteOnTheFloppy",
+                                   {"SHORT_WRITE=1"},
+                                   {"", "Short write\nscripts/release: LICENSE.TXT is not whole on the floppy image\n", 1}},
+                    ReleaseFailure{"Sums", {"FAIL_TOOL=sha256sum"}, {"", "sha256sum: failed as asked\n", 1}},
+                    ReleaseFailure{"InterruptedInAPackage", {"BLOCK_TOOL=cpack", "SIGNAL=2"}, {"", "", 130}},
+                    ReleaseFailure{"TerminatedInAZip", {"BLOCK_TOOL=zip", "SIGNAL=15"}, {"", "Terminated\n", 143}}),
+    row_name);
+
+TEST_F(Release, TakesNoOptionAndOneFolderAtMost) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--"}, {"-x"}, {"--help"}, {""}, {folder(), folder()}})
+        EXPECT_EQ(release({}, args), (Outcome{"", "usage: scripts/release [FOLDER]\n", 2})) << args[0];
+    EXPECT_FALSE(fs::exists(tree_.path() + "/build"));
+    EXPECT_EQ(listing(), before_);
+}
+
+// A release named for its version is what was committed as that version.
+TEST_F(Release, RefusesChangesThatAreNotCommitted) {
+    if (!fs::exists("/usr/bin/git"))
+        GTEST_SKIP() << "needs git";
+    const std::vector<std::string> who = {"GIT_AUTHOR_NAME=t", "GIT_AUTHOR_EMAIL=t@example.org",
+                                          "GIT_COMMITTER_NAME=t", "GIT_COMMITTER_EMAIL=t@example.org"};
+    for (const std::vector<std::string>& git :
+         {std::vector<std::string>{"init", "-q"}, {"add", "."}, {"commit", "-q", "-m", "sources"}}) {
+        std::vector<std::string> argv = {"/usr/bin/git", "-C", tree_.path()};
+        argv.insert(argv.end(), git.begin(), git.end());
+        ASSERT_EQ(run_tool(argv, who).status, 0);
+    }
+    write_file(tree_.path() + "/README.md", "omer, edited\n");
+    EXPECT_EQ(release(), (Outcome{"",
+                                  "scripts/release: these files differ from what is committed; commit or undo them "
+                                  "first:\n M README.md\n",
+                                  1}));
+    EXPECT_EQ(listing(), before_);
 }
 
 }  // namespace
