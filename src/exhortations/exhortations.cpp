@@ -5,7 +5,7 @@
 namespace {
 
 // Slot 1 first.  The telephone number is one kept for fiction.
-constexpr const char* kExhortations[kExhortationCount] = {
+constexpr const char* kExhortations[] = {
     "Do one more Mitzva",
     "Rebbe updates at (555) 555 - 0142",
     "Stop Telling Loshem Hora Now",
@@ -16,6 +16,7 @@ constexpr const char* kExhortations[kExhortationCount] = {
     "Quibblefrost for Governor of New York",
     "<this space for rent>",
 };
+static_assert(sizeof kExhortations / sizeof kExhortations[0] == kExhortationCount, "one text for each slot");
 
 }  // namespace
 

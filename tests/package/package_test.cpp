@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cases.h"
+#include "exhortations/exhortations.h"
 #include "package/debian.h"
 #include "support/rows.h"
 #include "support/run.h"
@@ -28,6 +29,35 @@ const Outcome kOnTheTenthOfApril{kTenthOfAprilOutput, "", 0};
 TEST(ManualPage, RendersWithoutWarnings) {
     Outcome ran = run_tool({GROFF, "-man", "-ww", "-z", BUILD_DIR "/omer.1"});
     EXPECT_EQ(ran, (Outcome{"", "", 0}));
+}
+
+// The page lists the texts that the program picks from, each as it
+// prints it: groff's "\-" is a plain hyphen.
+TEST(ManualPage, ListsEachExhortationAsTheProgramHasIt) {
+    std::istringstream page(read_file(SOURCE_DIR "/doc/omer.1.in"));
+    std::vector<std::string> listed;
+    bool in_list = false;
+    for (std::string line; std::getline(page, line);) {
+        if (!in_list) {
+            in_list = line == "The nine are:";
+            continue;
+        }
+        if (line == ".fi")
+            break;
+        if (line.empty() || line[0] == '.')
+            continue;
+        std::string text;
+        for (size_t at = 0; at < line.size(); ++at)
+            if (line.compare(at, 2, "\\-") == 0)
+                text += '-', ++at;
+            else
+                text += line[at];
+        listed.push_back(text);
+    }
+    std::vector<std::string> texts;
+    for (int32_t slot = 1; slot <= kExhortationCount; ++slot)
+        texts.push_back(exhortation(slot));
+    EXPECT_EQ(listed, texts);
 }
 
 // cpack of the build in build_dir into folder, with PATH where one is given.
