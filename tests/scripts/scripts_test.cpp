@@ -267,7 +267,7 @@ TEST_F(Check, StopsWhenItsPackagesCannotBeInstalled) {
 // the files, with its compiler; other toolchain files are not ports.
 TEST_F(Check, PortsAreTheToolchainsThatNameATriplet) {
     toolchain("zeta", "# zeta\nset(OMER_TRIPLET zeta-linux-gnu)\nset(OMER_QEMU qemu-zeta)\n");
-    toolchain("alpha", "set(OMER_TRIPLET alpha-linux-gnu)\n");
+    toolchain("alpha", "set(OMER_TRIPLET alpha-linux-gnu)  # Debian's name\n  set( OMER_QEMU qemu-alpha )\n");
     toolchain("debian-cross", "# Set OMER_TRIPLET first.\nset(CMAKE_CXX_COMPILER ${OMER_TRIPLET}-g++)\n");
     toolchain("m32", "set(CMAKE_SYSTEM_PROCESSOR i686)\n");
     Outcome ran = run_script({"check", "--ports"}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
@@ -285,6 +285,18 @@ TEST_F(Check, PortsAreTheToolchainsThatNameATriplet) {
                     "cmake --build build/gtest-" + port + "/build\ncmake --install build/gtest-" + port + "/build\n" +
                     "cmake --workflow --preset " + port + " --fresh\n";
     EXPECT_EQ(tools_.log(), expected);
+}
+
+// A port that could not be read would drop out of every list at once.
+TEST_F(Check, PortsStopAtAToolchainThatCannotBeRead) {
+    toolchain("alpha", "set(OMER_TRIPLET alpha-linux-gnu)\nset(OMER_QEMU qemu-alpha)\n");
+    toolchain("beta", "set(OMER_TRIPLET \"beta-linux-gnu\")\nset(OMER_QEMU qemu-beta)\n");
+    const std::string stop = "scripts/ports: cmake/toolchain-beta.cmake sets OMER_TRIPLET, but not both it and "
+                             "OMER_QEMU to one word each\n";
+    EXPECT_EQ(run_script({"ports"}), (Outcome{"alpha alpha-linux-gnu qemu-alpha\n", stop, 1}));
+    Outcome ran = run_script({"check", "--ports"}, {"FAIL_PRESET=none"});
+    EXPECT_EQ(ran, (Outcome{"", stop, 1}));
+    EXPECT_EQ(tools_.log(), "");
 }
 
 TEST_F(Check, ReleaseIsMadeAgainFromItsTarballAndThenTested) {
