@@ -336,7 +336,7 @@ const InstalledPath kAfterUninstall[] = {
     {"staged/LOCAL/bin/omer", false, "an install under DESTDIR"},
     {"staged/LOCAL/share/man/man1/omer.1", false, "an install under DESTDIR"},
     {"staged/LOCAL/share/doc/omer", false, "the package's own folder, under DESTDIR, left empty"},
-    {"pack/_CPack_Packages/Linux/DEB/omer-1.0.0-Linux/usr/bin/omer", true, "CPack's install is not cmake --install"},
+    {"pack/_CPack_Packages/Linux/DEB/omer-" VERSION "-Linux/usr/bin/omer", true, "CPack's install is not cmake --install"},
     {"system/usr/bin/omer", true, "the package's own file"},
     {"system/usr/share/man/man1/omer.1.gz", true, "the package's own file"},
 };
