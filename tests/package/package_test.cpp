@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -362,6 +363,9 @@ TEST(Uninstall, RemovesWhatTheInstallsPutInPlaceAndNothingElse) {
     ASSERT_EQ(run_tool({DPKG_DEB, "-x", deb, work.path() + "/system"}).status, 0);
 
     const std::string first = read_file(local + "/bin/omer");
+    // cmake --install takes a program built within the second of the one
+    // installed for the same one, since it keeps the time to the second.
+    fs::last_write_time(local + "/bin/omer", fs::last_write_time(local + "/bin/omer") - std::chrono::hours(1));
     ASSERT_EQ(configure("Debug"), 0);
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "--build", build}).status, 0);
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "--install", build}).status, 0);
