@@ -142,6 +142,11 @@ class ScriptTree : public testing::Test {
     }
 
     Outcome run_script(std::vector<std::string> argv, std::vector<std::string> env = {}) {
+        return run_program(script_command(std::move(argv), std::move(env)));
+    }
+
+    // The script of the tree that argv[0] names, with env on top of the stand-ins' settings.
+    Command script_command(std::vector<std::string> argv, std::vector<std::string> env = {}) {
         Command what;
         what.argv = std::move(argv);
         what.argv[0] = tree_.path() + "/scripts/" + what.argv[0];
@@ -149,7 +154,7 @@ class ScriptTree : public testing::Test {
                     // A tree inside the project's own work tree is not its git tree.
                     "GIT_CEILING_DIRECTORIES=" + fs::path(tree_.path()).parent_path().string()};
         what.env.insert(what.env.end(), env.begin(), env.end());
-        return run_program(what);
+        return what;
     }
 
     StandIns tools_;
@@ -236,10 +241,7 @@ class CheckInterrupted : public Check, public testing::WithParamInterface<Interr
 TEST_P(CheckInterrupted, StopsAtOnceWithTheSignalsStatusAndNamesTheRun) {
     fs::create_directories(tree_.path() + "/build/default");
     write_file(tree_.path() + "/build/default/CTestTestfile.cmake", "");
-    Command what;
-    what.argv = {tree_.path() + "/scripts/check"};
-    what.env = {"PATH=" + tools_.path() + ":/usr/bin:/bin", "STANDINS=" + tools_.path(), "FAIL_PRESET=none",
-                "BLOCK_PRESET=sanitize", "GIT_CEILING_DIRECTORIES=" + fs::path(tree_.path()).parent_path().string()};
+    Command what = script_command({"check"}, {"FAIL_PRESET=none", "BLOCK_PRESET=sanitize"});
     what.interrupt_when = tools_.path() + "/blocked";
     what.interrupt_signal = GetParam().signal;
     Outcome ran = run_program(what);
@@ -477,6 +479,7 @@ struct ReleaseFailure {
     const char* name;
     std::vector<std::string> env;
     Outcome ran;
+    int signal = 0;  // sent once the stand-in that BLOCK_TOOL names waits
 };
 
 std::ostream& operator<<(std::ostream& os, const ReleaseFailure& c) { return os << c.name; }
@@ -484,17 +487,13 @@ std::ostream& operator<<(std::ostream& os, const ReleaseFailure& c) { return os 
 class ReleaseFails : public Release, public testing::WithParamInterface<ReleaseFailure> {};
 
 TEST_P(ReleaseFails, LeavesTheFolderAsItWas) {
-    Command what;
-    what.argv = {tree_.path() + "/scripts/release", folder()};
-    what.env = {"PATH=" + tools_.path() + ":/usr/bin:/bin", "STANDINS=" + tools_.path(),
-                "OMER_LIBC6_CACHE=" + tools_.path() + "/libc6",
-                "GIT_CEILING_DIRECTORIES=" + fs::path(tree_.path()).parent_path().string()};
-    what.env.insert(what.env.end(), GetParam().env.begin(), GetParam().env.end());
-    for (const std::string& setting : GetParam().env)
-        if (setting.rfind("SIGNAL=", 0) == 0) {
-            what.interrupt_when = tools_.path() + "/blocked";
-            what.interrupt_signal = std::stoi(setting.substr(7));
-        }
+    std::vector<std::string> env = GetParam().env;
+    env.push_back("OMER_LIBC6_CACHE=" + tools_.path() + "/libc6");
+    Command what = script_command({"release", folder()}, env);
+    if (GetParam().signal != 0) {
+        what.interrupt_when = tools_.path() + "/blocked";
+        what.interrupt_signal = GetParam().signal;
+    }
     EXPECT_EQ(run_program(what), GetParam().ran);
     EXPECT_EQ(listing(), before_);
 }
@@ -511,8 +510,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"SHORT_WRITE=1"},
                                    {"", "Short write\nscripts/release: LICENSE.TXT is not whole on the floppy image\n", 1}},
                     ReleaseFailure{"Sums", {"FAIL_TOOL=sha256sum"}, {"", "sha256sum: failed as asked\n", 1}},
-                    ReleaseFailure{"InterruptedInAPackage", {"BLOCK_TOOL=cpack", "SIGNAL=2"}, {"", "", 130}},
-                    ReleaseFailure{"TerminatedInAZip", {"BLOCK_TOOL=zip", "SIGNAL=15"}, {"", "Terminated\n", 143}}),
+                    ReleaseFailure{"InterruptedInAPackage", {"BLOCK_TOOL=cpack"}, {"", "", 130}, SIGINT},
+                    ReleaseFailure{"TerminatedInAZip", {"BLOCK_TOOL=zip"}, {"", "Terminated\n", 143}, SIGTERM}),
     row_name);
 
 TEST_F(Release, TakesNoOptionAndOneFolderAtMost) {
