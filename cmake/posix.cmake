@@ -47,22 +47,12 @@ endforeach()
 set(OMER_MAINTAINER "The omer developers <omer@example.org>" CACHE STRING
   "Maintainer of the Debian package, who signs its changelog: a name and an address")
 
-# The release's date as the changelog and the manual page write it.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(build_epoch "$ENV{SOURCE_DATE_EPOCH}")
-endif()
-set(ENV{SOURCE_DATE_EPOCH} ${OMER_RELEASE_EPOCH})
-string(TIMESTAMP OMER_RELEASE_DAY "%Y-%m-%d" UTC)
-string(TIMESTAMP OMER_RELEASE_TIME "%a, %d %b %Y %H:%M:%S +0000" UTC)
-if(DEFINED build_epoch)
-  set(ENV{SOURCE_DATE_EPOCH} "${build_epoch}")
-else()
-  unset(ENV{SOURCE_DATE_EPOCH})
-endif()
-
 include(GNUInstallDirs)
 configure_file(doc/omer.1.in omer.1 @ONLY)
-configure_file(doc/changelog.in changelog @ONLY)
+# The package's changelog: CHANGES in Debian's form.
+omer_debian_changelog("${OMER_MAINTAINER}" debian_changelog)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/changelog.new "${debian_changelog}")
+configure_file(${CMAKE_CURRENT_BINARY_DIR}/changelog.new changelog COPYONLY)
 add_custom_command(OUTPUT changelog.gz
   COMMAND gzip -9n -c changelog > changelog.gz
   DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog VERBATIM)

@@ -61,6 +61,64 @@ TEST(ManualPage, ListsEachExhortationAsTheProgramHasIt) {
     EXPECT_EQ(listed, texts);
 }
 
+// The release notes as the configure reads them: the release's date in
+// seconds, and every entry in the package's changelog, in Debian's form,
+// with a ";" (a CMake list's separator) kept; and the configure stopped
+// where the top entry is not the release's.
+struct NotesCase {
+    std::string name, notes, version, date;
+    Outcome printed;
+};
+
+const std::string kTwoEntries =
+    "omer 1.0.1 (2028-02-29)\n\n  * Mended a; then b.\n  * And c.\n\nomer 1.0.0 (2026-12-23)\n\n  * First.\n";
+const std::string kTwoEntriesChangelog =
+    "omer (1.0.1) unstable; urgency=medium\n\n  * Mended a; then b.\n  * And c.\n\n"
+    " -- A Maintainer <a@example.org>  Tue, 29 Feb 2028 00:00:00 +0000\n\n"
+    "omer (1.0.0) unstable; urgency=medium\n\n  * First.\n\n"
+    " -- A Maintainer <a@example.org>  Wed, 23 Dec 2026 00:00:00 +0000\n";
+std::string not_the_release(const std::string& heading) {
+    return "CHANGES must begin with the entry of this release, \"" + heading + "\", as CMakeLists.txt states it";
+}
+
+const NotesCase kNotesCases[] = {
+    {"TwoEntriesNewestFirst", kTwoEntries, "1.0.1", "2028-02-29", {"1835395200\n" + kTwoEntriesChangelog, "", 0}},
+    {"OneEntryAtTheEpoch", "omer 0.1 (1970-01-01)\n\n  * Zero.\n", "0.1", "1970-01-01",
+     {"0\nomer (0.1) unstable; urgency=medium\n\n  * Zero.\n\n"
+      " -- A Maintainer <a@example.org>  Thu, 01 Jan 1970 00:00:00 +0000\n",
+      "", 0}},
+    {"TopEntryOfAnotherVersion", kTwoEntries, "1.0.2", "2028-02-29", {"", not_the_release("omer 1.0.2 (2028-02-29)"), 1}},
+    {"TopEntryOfAnotherDate", kTwoEntries, "1.0.1", "2028-03-01", {"", not_the_release("omer 1.0.1 (2028-03-01)"), 1}},
+};
+
+class ReleaseNotes : public testing::TestWithParam<NotesCase> {};
+
+TEST_P(ReleaseNotes, GiveTheDateAndTheChangelog) {
+    const NotesCase& row = GetParam();
+    TempDir notes;
+    write_file(notes.path() + "/CHANGES", row.notes);
+    Outcome read = run_tool({CMAKE_COMMAND, "-DNOTES=" + notes.path(), "-DVERSION=" + row.version,
+                             "-DDATE=" + row.date, "-P", SOURCE_DIR "/tests/package/release-notes.cmake"});
+    if (row.printed.status == 0) {
+        EXPECT_EQ(read, row.printed);
+    } else {
+        // CMake's own lines around the message name the file and line.
+        std::string said = std::regex_replace(read.err, std::regex("\n +"), " ");
+        EXPECT_NE(said.find(row.printed.err), std::string::npos) << read.err;
+        EXPECT_EQ(read.out, "");
+        EXPECT_EQ(read.status, row.printed.status);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReleaseNotes, testing::ValuesIn(kNotesCases), row_name);
+
+// The README serves every version alike: it names none.
+TEST(Readme, NamesNoVersion) {
+    const std::string readme = read_file(SOURCE_DIR "/README.md");
+    std::smatch version;
+    EXPECT_FALSE(std::regex_search(readme, version, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << version.str();
+}
+
 // cpack of the build in build_dir into folder, with PATH where one is given.
 Outcome pack(const std::string& folder, const std::string& build_dir = BUILD_DIR, const std::string& path = "") {
     std::vector<std::string> env;

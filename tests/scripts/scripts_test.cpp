@@ -387,7 +387,7 @@ class Release : public ScriptTree {
             fs::create_symlink(standin, tools_.path() + "/" + tool);
         copy_scripts({"release", "sources", "ports"});
         write_file(tree_.path() + "/CMakeLists.txt",
-                   "project(omer VERSION 1.2.3 DESCRIPTION \"d\" LANGUAGES CXX)\nset(OMER_RELEASE_EPOCH 1797984000)\n");
+                   "project(omer VERSION 1.2.3 DESCRIPTION \"d\" LANGUAGES CXX)\nset(OMER_RELEASE_DATE 2026-12-23)\n");
         write_file(tree_.path() + "/README.md", "omer\n");
         write_file(tree_.path() + "/LICENSE", "MIT\n");
         fs::create_directory(tree_.path() + "/cmake");
