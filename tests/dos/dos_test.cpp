@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cases.h"
-#include "dos/session.h"
+#include "support/dos_session.h"
 #include "exhortations/exhortations.h"
 #include "support/capture.h"
 #include "support/clock.h"

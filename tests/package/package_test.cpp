@@ -12,7 +12,7 @@
 
 #include "cases.h"
 #include "exhortations/exhortations.h"
-#include "package/debian.h"
+#include "support/debian.h"
 #include "support/rows.h"
 #include "support/run.h"
 

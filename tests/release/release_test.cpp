@@ -8,15 +8,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cases.h"
-#include "package/debian.h"
-#include "dos/session.h"
-#include "windows/wine.h"
+#include "support/debian.h"
+#include "support/dos_session.h"
+#include "support/wine.h"
+#include "support/elf.h"
 #include "support/run.h"
 
 namespace {
@@ -90,17 +90,10 @@ TEST(ReleaseSums, HoldEachFileOfTheReleaseWithItsSha256) {
     EXPECT_EQ(checked, (Outcome{"", "", 0}));
 }
 
-// The ELF machine of each architecture, and of the program at path, in
-// the file's own byte order.
-const std::map<std::string, int> kElfMachine = {{"amd64", 62}, {"arm64", 183},  {"armel", 40},   {"armhf", 40},
-                                                {"i386", 3},   {"ppc64el", 21}, {"riscv64", 243}, {"s390x", 22}};
-
-int elf_machine(const std::string& path) {
-    const std::string head = read_file(path).substr(0, 20);
-    if (head.size() < 20 || head.compare(0, 4, "\x7f" "ELF") != 0)
-        return -1;
-    const auto byte = [&](size_t at) { return static_cast<unsigned char>(head[at]); };
-    return head[5] == 1 ? byte(18) | byte(19) << 8 : byte(18) << 8 | byte(19);
+// The fault shim built for a port by its own cross compiler, whose ELF
+// machine its programs must have; amd64's is this build's.
+std::string shim_of(const Port& port) {
+    return port.qemu.empty() ? std::string(FAULT_SHIM) : SHIMS_DIR "/fault_shim-" + port.architecture + ".so";
 }
 
 // program, unpacked from the package for port, at the tenth of April:
@@ -112,8 +105,7 @@ Command at_the_tenth_of_april(const Port& port, const std::string& program) {
     Command what;
     what.argv = {program};
     what.emulator = {port.qemu, "-L", "/usr/" + port.triplet};
-    what.env = shim_clock_at(epoch_seconds_of(kTenthOfApril), kTenthOfApril.tz,
-                             SHIMS_DIR "/fault_shim-" + port.architecture + ".so");
+    what.env = shim_clock_at(epoch_seconds_of(kTenthOfApril), kTenthOfApril.tz, shim_of(port));
     return what;
 }
 
@@ -150,7 +142,9 @@ TEST_P(ReleaseDeb, GivesDpkgsOwnInstalledSize) {
 TEST_P(ReleaseDeb, HoldsAProgramForItsArchitectureThatPrintsTheTwoLines) {
     ASSERT_EQ(run_tool({DPKG_DEB, "-x", deb(), work_.path() + "/root"}).status, 0);
     const std::string program = work_.path() + "/root/usr/bin/omer";
-    EXPECT_EQ(elf_machine(program), kElfMachine.at(GetParam().architecture));
+    const ElfFacts built = read_elf(program), shim = read_elf(shim_of(GetParam()));
+    ASSERT_TRUE(built.read && shim.read);
+    EXPECT_EQ(built.target, shim.target);
     EXPECT_EQ(run_program(at_the_tenth_of_april(GetParam(), program)), (Outcome{kTenthOfAprilOutput, "", 0}));
 }
 

@@ -8,7 +8,7 @@
 #include "cases.h"
 #include "support/rows.h"
 #include "support/run.h"
-#include "windows/wine.h"
+#include "support/wine.h"
 
 namespace {
 
