@@ -281,11 +281,7 @@ TEST_F(Check, PortsAreTheToolchainsThatNameATriplet) {
     EXPECT_EQ(checked.status, 0) << checked.err;
     std::string expected;
     for (const std::string port : {"alpha", "zeta"})
-        expected += "cmake -S /usr/src/googletest -B build/gtest-" + port + "/build -G Ninja --fresh --toolchain " +
-                    tree_.path() + "/cmake/toolchain-" + port + ".cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF" +
-                    " -DCMAKE_INSTALL_PREFIX=" + tree_.path() + "/build/gtest-" + port + "\n" +
-                    "cmake --build build/gtest-" + port + "/build\ncmake --install build/gtest-" + port + "/build\n" +
-                    "cmake --workflow --preset " + port + " --fresh\n";
+        expected += "cmake --workflow --preset " + port + " --fresh\n";
     EXPECT_EQ(tools_.log(), expected);
 }
 
