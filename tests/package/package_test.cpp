@@ -275,18 +275,18 @@ Outcome configure_own_build(const std::string& build, const std::vector<std::str
     return run_tool(argv);
 }
 
-// A build of its own with its tests, configured where none of the tools
-// in the usual folders of programs can be found (as on a distribution's
-// build machine, which has GoogleTest and libfaketime alone), and ctest's
-// outcome of the tests that stand in for the groups left out.
+// A build of its own with its tests, configured where the tools in the
+// usual folders of programs cannot be found (as on a distribution's build
+// machine, which has GoogleTest and libfaketime alone), or where only
+// those that a row names can, and ctest's outcome of the tests that stand
+// in for the groups, and the parts of groups, left out.
 struct PlainBuildCase {
-    const char* name;
-    const char* setting;
+    std::string name;
+    std::vector<std::string> settings;  // "--preset NAME" to configure by that preset
+    std::vector<std::string> tools;     // the only programs found
     std::vector<std::string> outcomes;  // each test's name and ctest's word for it
     int status;
 };
-
-std::ostream& operator<<(std::ostream& os, const PlainBuildCase& c) { return os << c.name; }
 
 class ToolsMissing : public testing::TestWithParam<PlainBuildCase> {};
 
@@ -298,38 +298,76 @@ std::vector<std::string> test_outcomes(const std::string& ctest_output) {
     return outcomes;
 }
 
-TEST_P(ToolsMissing, StandInForTheirGroups) {
+TEST_P(ToolsMissing, StandInForWhatCannotRun) {
+    const PlainBuildCase& row = GetParam();
+    const bool by_preset = row.settings.front() == "--preset";
+    if (by_preset && std::string(GENERATOR) != "Ninja")
+        GTEST_SKIP() << "the presets build with Ninja, which this build does not use";
     TempDir work;
-    const std::string build = work.path() + "/build";
-    Outcome configured = configure_own_build(
-        build, {"-DBUILD_TESTING=ON", "-DCMAKE_MAKE_PROGRAM=" MAKE_PROGRAM, "-DCMAKE_BUILD_TYPE=None",
-                "-DCMAKE_IGNORE_PATH=/usr/local/bin;/usr/bin;/bin", GetParam().setting});
+    const std::string build = work.path() + "/build", tools = work.path() + "/tools";
+    fs::create_directory(tools);
+    for (const std::string& tool : row.tools)
+        fs::create_symlink("/usr/bin/" + tool, tools + "/" + tool);
+    std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", SOURCE_DIR, CMAKE_COMMAND};
+    if (!by_preset)
+        argv.insert(argv.end(), {"-S", ".", "-G", GENERATOR, "-DCMAKE_BUILD_TYPE=None"});
+    argv.insert(argv.end(), row.settings.begin(), row.settings.end());
+    argv.insert(argv.end(), {"-B", build, "-DBUILD_TESTING=ON", "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
+                             "-DCMAKE_MAKE_PROGRAM=" MAKE_PROGRAM, "-DCMAKE_IGNORE_PATH=/usr/local/bin;/usr/bin;/bin",
+                             "-DCMAKE_PROGRAM_PATH=" + tools});
+    Outcome configured = run_tool(argv);
     ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
     Outcome tested = run_tool({CTEST_COMMAND, "--test-dir", build, "-R", "tools_missing"});
-    EXPECT_EQ(test_outcomes(tested.out), GetParam().outcomes) << tested.out;
-    EXPECT_EQ(tested.status, GetParam().status) << tested.out << tested.err;
+    EXPECT_EQ(test_outcomes(tested.out), row.outcomes) << tested.out;
+    EXPECT_EQ(tested.status, row.status) << tested.out << tested.err;
+}
 
+// What the standing-in test of a group with none of its tools says.
+TEST(ToolsMissing, NameTheDebianPackagesToInstall) {
+    TempDir work;
+    const std::string build = work.path() + "/build";
+    Outcome configured = run_tool({CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", GENERATOR,
+                                   "-DCMAKE_MAKE_PROGRAM=" MAKE_PROGRAM, "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
+                                   "-DCMAKE_IGNORE_PATH=/usr/local/bin;/usr/bin;/bin"});
+    ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
     Outcome told = run_tool({CTEST_COMMAND, "--test-dir", build, "-V", "-R", "^package.tools_missing$"});
-    EXPECT_NE(told.out.find("the package tests need groff-base, dpkg, dpkg-dev, file, lintian: install them"),
+    EXPECT_NE(told.out.find("the package tests need groff-base, dpkg, dpkg-dev, file: "
+                            "apt-get install groff-base dpkg dpkg-dev file, then configure this build again\n"),
               std::string::npos)
         << told.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Builds, ToolsMissing,
-    testing::Values(PlainBuildCase{"PlainBuildSkipsThem",
-                                   "-DOMER_REQUIRE_ALL_TESTS=OFF",
-                                   {"reproducible.tools_missing Skipped", "scripts.tools_missing Skipped",
-                                    "package.tools_missing Skipped",
-                                    "windows.tools_missing Skipped", "dos.tools_missing Skipped"},
-                                   0},
-                    PlainBuildCase{"PresetBuildFailsThem",
-                                   "-DOMER_REQUIRE_ALL_TESTS=ON",
-                                   {"reproducible.tools_missing Failed", "scripts.tools_missing Failed",
-                                    "package.tools_missing Failed",
-                                    "windows.tools_missing Failed", "dos.tools_missing Failed"},
-                                   8}),
-    row_name);
+const std::vector<std::string> kPackageTools = {"groff",           "dpkg-deb",        "dpkg-shlibdeps",
+                                                "dpkg-buildflags", "dpkg-gencontrol", "file"};
+
+const PlainBuildCase kPlainBuildCases[] = {
+    {"PlainBuildSkipsThem",
+     {"-DOMER_REQUIRE_ALL_TESTS=OFF"},
+     {},
+     {"reproducible.tools_missing Skipped", "scripts.shellcheck.tools_missing Skipped", "package.tools_missing Skipped",
+      "windows.tools_missing Skipped", "dos.tools_missing Skipped"},
+     0},
+    {"RequiredGroupsFailTheRestSkip",
+     {"-DOMER_REQUIRE_TESTS=package;dos"},
+     {},
+     {"reproducible.tools_missing Skipped", "scripts.shellcheck.tools_missing Skipped", "package.tools_missing Failed",
+      "windows.tools_missing Skipped", "dos.tools_missing Failed"},
+     8},
+    {"PresetFailsThem",
+     {"--preset", "default"},
+     {},
+     {"reproducible.tools_missing Failed", "scripts.shellcheck.tools_missing Failed", "package.tools_missing Failed",
+      "windows.tools_missing Failed", "dos.tools_missing Failed"},
+     8},
+    {"WithoutLintianOnlyItsTestIsLeftOut",
+     {"-DOMER_REQUIRE_ALL_TESTS=OFF"},
+     kPackageTools,
+     {"reproducible.tools_missing Skipped", "scripts.shellcheck.tools_missing Skipped",
+      "package.lintian.tools_missing Skipped", "windows.tools_missing Skipped", "dos.tools_missing Skipped"},
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, ToolsMissing, testing::ValuesIn(kPlainBuildCases), row_name);
 
 // Configured with a maintainer of its own, in a build of its own.
 TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelog) {
