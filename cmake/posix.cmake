@@ -12,42 +12,91 @@ target_link_libraries(omer PRIVATE omer_time64)
 
 # Hardened as Debian builds its programs: each flag that dpkg-buildflags
 # gives on some architecture, where this compiler takes it for this
-# target (-fcf-protection on x86 alone, -mbranch-protection on arm64).
-# A flag that the compiler only warns of, as clang does of
-# -mbranch-protection on x86 ("argument unused"), is not taken.
-include(CheckCXXCompilerFlag)
-set(CMAKE_REQUIRED_FLAGS -Werror)
-set(hardening -Wformat -Werror=format-security $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
-foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
-  string(MAKE_C_IDENTIFIER "OMER_COMPILER_TAKES${flag}" accepted)
-  check_cxx_compiler_flag(${flag} ${accepted})
-  if(${accepted})
-    list(APPEND hardening ${flag})
+# target (-fcf-protection on x86 alone, -mbranch-protection on arm64),
+# and where the flags given (a distribution's CXXFLAGS, say) do not
+# already choose it.  A flag that the compiler only warns of, as clang
+# does of -mbranch-protection on x86 ("argument unused"), is not taken.
+# A packager whose flags bring their own hardening, or none, turns this
+# off and is given none of these.
+option(OMER_HARDENING "Harden the program as Debian does, where the flags given do not already choose it" ON)
+if(OMER_HARDENING)
+  include(CheckCXXCompilerFlag)
+  include(CheckLinkerFlag)
+  include(CheckPIESupported)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+  set(given " ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}} ")
+  set(given_links " ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${build_type}} ")
+  set(CMAKE_REQUIRED_FLAGS -Werror)
+  set(hardening "")
+  # Each flag, and the words of the flags given that already choose its
+  # setting, one way or the other.
+  foreach(pair
+      "-Wformat= -W(no-)?format "
+      "-Werror=format-security= -W(no-)?(error=)?format-security "
+      "-fstack-protector-strong= -f(no-)?stack-protector"
+      "-fstack-clash-protection= -f(no-)?stack-clash-protection "
+      "-fcf-protection= -fcf-protection"
+      "-mbranch-protection=standard= -mbranch-protection")
+    string(REGEX REPLACE "= .*" "" flag "${pair}")
+    string(REGEX REPLACE "^[^ ]*= " " " chosen "${pair}")
+    string(MAKE_C_IDENTIFIER "OMER_COMPILER_TAKES${flag}" accepted)
+    if(given MATCHES "${chosen}")
+      continue()
+    endif()
+    # The warnings every GCC and clang takes; -Werror=format-security
+    # alone would fail the check, as it needs -Wformat.
+    if(NOT flag MATCHES "^-W")
+      check_cxx_compiler_flag(${flag} ${accepted})
+    endif()
+    if(flag MATCHES "^-W" OR ${accepted})
+      list(APPEND hardening ${flag})
+    endif()
+  endforeach()
+  unset(CMAKE_REQUIRED_FLAGS)
+  # glibc's checks need the optimizer, which the Release-like builds run.
+  if(NOT given MATCHES " -[DU]_FORTIFY_SOURCE")
+    list(APPEND hardening $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
   endif()
-endforeach()
-unset(CMAKE_REQUIRED_FLAGS)
-set_target_properties(omer omer_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
-foreach(target omer omer_core)
-  target_compile_options(${target} PRIVATE ${hardening})
-endforeach()
-target_link_options(omer PRIVATE -pie)
+  foreach(target omer omer_core)
+    target_compile_options(${target} PRIVATE ${hardening})
+  endforeach()
+  # Every object position independent, the tests' too, and the program a
+  # position-independent executable.
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  set_target_properties(omer omer_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  check_pie_supported()
+  # Read-only relocations bound at start-up.  These are options of GNU
+  # ld and lld; other linkers, such as Apple's, refuse them.
+  foreach(flag -Wl,-z,relro -Wl,-z,now)
+    string(MAKE_C_IDENTIFIER "OMER_LINKER_TAKES${flag}" accepted)
+    if(NOT given_links MATCHES " ${flag} ")
+      check_linker_flag(CXX ${flag} ${accepted})
+      if(${accepted})
+        target_link_options(omer PRIVATE ${flag})
+      endif()
+    endif()
+  endforeach()
+endif()
 
-# Start like a small C tool, with nothing but the C library at run time,
-# and with read-only relocations bound at start-up.  These are options of
-# GNU ld and lld; other linkers, such as Apple's, refuse them.
+# Start like a small C tool, with nothing but the C library at run time.
 include(CheckLinkerFlag)
-foreach(flag -Wl,--as-needed -Wl,-z,relro -Wl,-z,now)
-  string(MAKE_C_IDENTIFIER "OMER_LINKER_TAKES${flag}" accepted)
-  check_linker_flag(CXX ${flag} ${accepted})
-  if(${accepted})
-    target_link_options(omer PRIVATE ${flag})
-  endif()
-endforeach()
+check_linker_flag(CXX -Wl,--as-needed OMER_LINKER_TAKES_Wl___as_needed)
+if(OMER_LINKER_TAKES_Wl___as_needed)
+  target_link_options(omer PRIVATE -Wl,--as-needed)
+endif()
 
 set(OMER_MAINTAINER "The omer developers <omer@example.org>" CACHE STRING
   "Maintainer of the Debian package, who signs its changelog: a name and an address")
 
 include(GNUInstallDirs)
+# The project's public address, once it has one: the .deb's Homepage and
+# a line of the manual page; neither where it is empty.
+set(OMER_HOMEPAGE "" CACHE STRING "The project's home page, such as https://example.org/omer; empty for none")
+if(OMER_HOMEPAGE)
+  set(OMER_HOMEPAGE_LINES "\n.PP\nThe home page of\n.B omer\nis\n.IR ${OMER_HOMEPAGE} .")
+else()
+  set(OMER_HOMEPAGE_LINES "")
+endif()
 configure_file(doc/omer.1.in omer.1 @ONLY)
 # The package's changelog: CHANGES in Debian's form.
 omer_debian_changelog("${OMER_MAINTAINER}" debian_changelog)
@@ -94,10 +143,26 @@ include(\"${PROJECT_SOURCE_DIR}/cmake/record-install.cmake\")")
 endfunction()
 install_recorded(${CMAKE_INSTALL_BINDIR} omer)
 install_recorded(${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_CURRENT_BINARY_DIR}/omer.1)
-install_recorded(${CMAKE_INSTALL_DOCDIR} ${PROJECT_SOURCE_DIR}/doc/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+# The copyright and the changelog in Debian's forms, which the project's
+# own .deb needs, and which a distribution's packaging brings itself.
+option(OMER_INSTALL_PACKAGE_DOCS
+  "Install the copyright and changelog in Debian's forms into share/doc/omer; off where the distribution's packaging writes its own" ON)
+if(OMER_INSTALL_PACKAGE_DOCS)
+  install_recorded(${CMAKE_INSTALL_DOCDIR} ${PROJECT_SOURCE_DIR}/doc/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+endif()
 add_custom_target(uninstall
   COMMAND ${PROJECT_SOURCE_DIR}/cmake/uninstall ${install_record} ${CMAKE_COMMAND}
   VERBATIM)
+
+# Debian's own name for the target's architecture, where dpkg-dev is
+# installed: its package's, and the one whose flags the tests hold.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(target_triplet -t ${CMAKE_LIBRARY_ARCHITECTURE})
+else()
+  set(target_triplet "")
+endif()
+execute_process(COMMAND dpkg-architecture ${target_triplet} -qDEB_HOST_ARCH
+  OUTPUT_VARIABLE OMER_DEBIAN_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 
 set(CPACK_PACKAGE_NAME omer)
 set(CPACK_PACKAGE_CONTACT "${OMER_MAINTAINER}")
@@ -106,6 +171,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
   "The Omer is counted on each of the 49 nights from Passover to Shavuot.\nomer prints the date and the day of the count that a fixed rule on the\nmonth and the day gives for the coming night, then one short exhortation\npicked at random from nine.  The rule does not follow the Hebrew\ncalendar: in most years the real count differs from it by some days.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${OMER_HOMEPAGE}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # dpkg-shlibdeps gives the package its Depends: from the installed C
 # library's symbols natively, and in a cross build (cpack-project.cmake)
@@ -113,9 +179,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 if(CMAKE_CROSSCOMPILING)
   set(OMER_LIBC6_DEB "" CACHE FILEPATH
     "The target architecture's libc6 .deb, whose symbols give a cross build's package its Depends")
-  # Debian's own name for the target's architecture.
-  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
-    OUTPUT_VARIABLE OMER_DEBIAN_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${OMER_DEBIAN_ARCH}")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 else()

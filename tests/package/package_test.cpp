@@ -211,68 +211,89 @@ bool has(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// The flags that dpkg-buildflags gives for hardening on this machine:
-// those that it gives by default and not with every hardening feature off.
-std::vector<std::string> dpkg_hardening_flags() {
-    std::vector<std::string> flags;
-    for (const char* kind : {"CPPFLAGS", "CXXFLAGS"}) {
-        const auto none = words(
-            run_tool({DPKG_BUILDFLAGS, "--get", kind}, {"DEB_BUILD_MAINT_OPTIONS=hardening=-all"}).out);
-        for (const std::string& flag : words(run_tool({DPKG_BUILDFLAGS, "--get", kind}).out))
-            if (!has(none, flag))
-                flags.push_back(flag);
-    }
-    return flags;
-}
-
-// The words of the line that compiles source, from this build's
-// compile_commands.json.
-std::vector<std::string> compile_line(const std::string& source) {
-    std::istringstream commands(read_file(BUILD_DIR "/compile_commands.json"));
-    const std::string tail = " -c " SOURCE_DIR "/" + source + "\",";
-    for (std::string line; std::getline(commands, line);)
-        if (line.find("\"command\": ") != std::string::npos && line.size() >= tail.size() &&
-            line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
-            return words(line);
-    return {};
-}
-
-// The program's own files and one of the core's.
-struct SourceCase {
-    const char* name;
-    const char* source;
-};
-
-std::ostream& operator<<(std::ostream& os, const SourceCase& c) { return os << c.source; }
-
-class DebianHardening : public testing::TestWithParam<SourceCase> {};
-
-TEST_P(DebianHardening, CompilesWithEachFlagThatDpkgBuildflagsGives) {
-    const std::vector<std::string> line = compile_line(GetParam().source);
-    ASSERT_FALSE(line.empty()) << "no compile line for " << GetParam().source;
-    const std::vector<std::string> wanted = dpkg_hardening_flags();
-    ASSERT_FALSE(wanted.empty()) << "dpkg-buildflags gives no hardening flag";
-    std::vector<std::string> lacking;
-    for (const std::string& flag : wanted)
-        if (!has(line, flag))
-            lacking.push_back(flag);
-    EXPECT_EQ(lacking, std::vector<std::string>{});
-}
-
-INSTANTIATE_TEST_SUITE_P(Sources, DebianHardening,
-                         testing::Values(SourceCase{"Main", "src/frame/main.cpp"},
-                                         SourceCase{"OsUnix", "src/platform/os_unix.cpp"},
-                                         SourceCase{"Report", "src/omer/report.cpp"}),
-                         row_name);
-
 // Configures a build of omer of its own, by the compiler and generator
 // under test, in build with settings (after which its tests are left out,
 // but where they turn them on), and returns what cmake gave.
-Outcome configure_own_build(const std::string& build, const std::vector<std::string>& settings) {
+Outcome configure_own_build(const std::string& build, const std::vector<std::string>& settings,
+                            const std::vector<std::string>& env = {}) {
     std::vector<std::string> argv = {CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", GENERATOR,
                                      "-DBUILD_TESTING=OFF", "-DCMAKE_CXX_COMPILER=" CXX_COMPILER};
     argv.insert(argv.end(), settings.begin(), settings.end());
-    return run_tool(argv);
+    return run_tool(argv, env);
+}
+
+// The words of each compile line in the compile_commands.json of build.
+std::vector<std::vector<std::string>> compile_lines(const std::string& build) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream commands(read_file(build + "/compile_commands.json"));
+    for (std::string line; std::getline(commands, line);)
+        if (line.find("\"command\": ") != std::string::npos)
+            lines.push_back(words(line));
+    return lines;
+}
+
+// The flags that dpkg-buildflags gives a package build, as debhelper
+// hands them to cmake: CPPFLAGS within CXXFLAGS.
+std::vector<std::string> as_debhelper_gives(const std::string& maint_options) {
+    const std::vector<std::string> options = {"DEB_BUILD_MAINT_OPTIONS=" + maint_options};
+    auto get = [&](const char* kind) { return run_tool({DPKG_BUILDFLAGS, "--get", kind}, options).out; };
+    auto line = [](std::string text) { return text.substr(0, text.find('\n')); };
+    return {"CXXFLAGS=" + line(get("CXXFLAGS")) + " " + line(get("CPPFLAGS")), "LDFLAGS=" + line(get("LDFLAGS"))};
+}
+
+// The flags that a build may add to harden its program.
+const std::vector<std::string> kHardeningFlags = {
+    "-fstack-protector-strong", "-fstack-clash-protection", "-fcf-protection", "-mbranch-protection=standard",
+    "-D_FORTIFY_SOURCE=2",      "-Wformat",                 "-Werror=format-security", "-fPIE"};
+
+// A package build: with dpkg-buildflags' flags given, no compile line
+// holds a word twice; with its hardening off and the package's too, the
+// flags are dpkg-buildflags' alone, and hold none of the hardening flags.
+TEST(PackagerFlags, AreTakenOnceAndLeftToThePackagerWhenHardeningIsOff) {
+    TempDir work;
+    for (const bool ours : {true, false}) {
+        SCOPED_TRACE(ours ? "hardening on" : "hardening off");
+        const std::string build = work.path() + (ours ? "/on" : "/off");
+        Outcome configured = configure_own_build(
+            build, {"-DCMAKE_BUILD_TYPE=None", ours ? "-DOMER_HARDENING=ON" : "-DOMER_HARDENING=OFF"},
+            as_debhelper_gives(ours ? "hardening=+all" : "hardening=-all"));
+        ASSERT_EQ(configured.status, 0) << configured.err;
+        const auto lines = compile_lines(build);
+        ASSERT_FALSE(lines.empty());
+        for (const auto& line : lines) {
+            std::vector<std::string> twice, hardening;
+            for (const std::string& word : line) {
+                if (std::count(line.begin(), line.end(), word) > 1 && !has(twice, word))
+                    twice.push_back(word);
+                if (has(kHardeningFlags, word))
+                    hardening.push_back(word);
+            }
+            EXPECT_EQ(twice, std::vector<std::string>{}) << line.back();
+            if (!ours) {
+                EXPECT_EQ(hardening, std::vector<std::string>{}) << line.back();
+            }
+        }
+    }
+}
+
+// Every object of this build, the tests' too, is position independent.
+TEST(PackagerFlags, EveryObjectIsPositionIndependent) {
+    std::vector<std::string> fixed;
+    for (const auto& line : compile_lines(BUILD_DIR))
+        if (!has(line, "-fPIE") && !has(line, "-fPIC"))
+            fixed.push_back(line.back());
+    EXPECT_EQ(fixed, std::vector<std::string>{});
+}
+
+// A build of the program as a user makes it, with no flags given: not a
+// word of warning from the compiler or the linker.
+TEST(PlainBuild, IsFreeOfWarnings) {
+    TempDir work;
+    ASSERT_EQ(configure_own_build(work.path(), {"-DCMAKE_BUILD_TYPE=Release"}).status, 0);
+    Outcome built = run_tool({CMAKE_COMMAND, "--build", work.path(), "--target", "omer"});
+    EXPECT_EQ(built.status, 0) << built.err;
+    for (const std::string& said : {built.out, built.err})
+        EXPECT_EQ(said.find("warning"), std::string::npos) << said;
 }
 
 // A build of its own with its tests, configured where the tools in the
@@ -344,20 +365,23 @@ const PlainBuildCase kPlainBuildCases[] = {
     {"PlainBuildSkipsThem",
      {"-DOMER_REQUIRE_ALL_TESTS=OFF"},
      {},
-     {"reproducible.tools_missing Skipped", "scripts.shellcheck.tools_missing Skipped", "package.tools_missing Skipped",
-      "windows.tools_missing Skipped", "dos.tools_missing Skipped"},
+     {"reproducible.tools_missing Skipped", "program.dpkg_buildflags.tools_missing Skipped",
+      "scripts.shellcheck.tools_missing Skipped", "package.tools_missing Skipped", "windows.tools_missing Skipped",
+      "dos.tools_missing Skipped"},
      0},
     {"RequiredGroupsFailTheRestSkip",
      {"-DOMER_REQUIRE_TESTS=package;dos"},
      {},
-     {"reproducible.tools_missing Skipped", "scripts.shellcheck.tools_missing Skipped", "package.tools_missing Failed",
-      "windows.tools_missing Skipped", "dos.tools_missing Failed"},
+     {"reproducible.tools_missing Skipped", "program.dpkg_buildflags.tools_missing Skipped",
+      "scripts.shellcheck.tools_missing Skipped", "package.tools_missing Failed", "windows.tools_missing Skipped",
+      "dos.tools_missing Failed"},
      8},
     {"PresetFailsThem",
      {"--preset", "default"},
      {},
-     {"reproducible.tools_missing Failed", "scripts.shellcheck.tools_missing Failed", "package.tools_missing Failed",
-      "windows.tools_missing Failed", "dos.tools_missing Failed"},
+     {"reproducible.tools_missing Failed", "program.dpkg_buildflags.tools_missing Failed",
+      "scripts.shellcheck.tools_missing Failed", "package.tools_missing Failed", "windows.tools_missing Failed",
+      "dos.tools_missing Failed"},
      8},
     {"WithoutLintianOnlyItsTestIsLeftOut",
      {"-DOMER_REQUIRE_ALL_TESTS=OFF"},
@@ -370,20 +394,60 @@ const PlainBuildCase kPlainBuildCases[] = {
 INSTANTIATE_TEST_SUITE_P(Builds, ToolsMissing, testing::ValuesIn(kPlainBuildCases), row_name);
 
 // Configured with a maintainer of its own, in a build of its own.
-TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelog) {
+TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelogAndNamesTheHomePage) {
     TempDir work;
     const std::string build = work.path() + "/build";
-    const std::string maintainer = "Jane Doe <jane@example.org>";
-    ASSERT_EQ(configure_own_build(build, {"-DCMAKE_BUILD_TYPE=Release", "-DOMER_MAINTAINER=" + maintainer}).status, 0);
+    const std::string maintainer = "Jane Doe <jane@example.org>", homepage = "https://example.org/omer";
+    ASSERT_EQ(configure_own_build(build, {"-DCMAKE_BUILD_TYPE=Release", "-DOMER_MAINTAINER=" + maintainer,
+                                          "-DOMER_HOMEPAGE=" + homepage})
+                  .status,
+              0);
     ASSERT_EQ(run_tool({CMAKE_COMMAND, "--build", build}).status, 0);
-    SCOPED_TRACE("packing the build with a maintainer of its own");
+    SCOPED_TRACE("packing the build with a maintainer and a home page of its own");
     const std::string deb = build_deb(work.path() + "/pack", build);
     ASSERT_FALSE(deb.empty());
     EXPECT_EQ(field(deb, "Maintainer"), maintainer + "\n");
+    EXPECT_EQ(field(deb, "Homepage"), homepage + "\n");
     ASSERT_EQ(run_tool({DPKG_DEB, "-x", deb, work.path() + "/root"}).status, 0);
     const std::string changelog =
         run_tool({"/bin/gzip", "-dc", work.path() + "/root/usr/share/doc/omer/changelog.gz"}).out;
     EXPECT_NE(changelog.find("\n -- " + maintainer + "  "), std::string::npos) << changelog;
+    Outcome page = run_tool({GROFF, "-man", "-ww", "-Tutf8", "-P-cbou", build + "/omer.1"});
+    EXPECT_NE(page.out.find("The home page of omer is " + homepage + "."), std::string::npos) << page.out;
+    EXPECT_EQ(page.err, "");
+}
+
+// The project's own build has no home page yet, and says none.
+TEST_F(DebianPackage, NamesNoHomePageWhereTheBuildHasNone) {
+    const std::string control = run_tool({DPKG_DEB, "-f", deb_}).out;
+    EXPECT_EQ(control.find("Homepage:"), std::string::npos) << control;
+    EXPECT_EQ(read_file(BUILD_DIR "/omer.1").find("home page"), std::string::npos);
+}
+
+// A distribution's packaging writes the copyright and the changelog in
+// its own forms: the install leaves both out where it is told to.
+TEST(PackagerDocs, AreLeftOutOfTheInstallWhereThePackagingBringsItsOwn) {
+    TempDir work;
+    for (const bool ours : {true, false}) {
+        SCOPED_TRACE(ours ? "the package's docs installed" : "left to the packaging");
+        const std::string build = work.path() + (ours ? "/with" : "/without");
+        ASSERT_EQ(configure_own_build(build, {"-DCMAKE_BUILD_TYPE=None", "-DCMAKE_INSTALL_PREFIX=/usr",
+                                              ours ? "-DOMER_INSTALL_PACKAGE_DOCS=ON" : "-DOMER_INSTALL_PACKAGE_DOCS=OFF"})
+                      .status,
+                  0);
+        ASSERT_EQ(run_tool({CMAKE_COMMAND, "--build", build}).status, 0);
+        Outcome installed = run_tool({CMAKE_COMMAND, "--install", build}, {"DESTDIR=" + build + "/staged"});
+        ASSERT_EQ(installed.status, 0) << installed.err;
+        std::vector<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(build + "/staged"))
+            if (!entry.is_directory())
+                files.push_back(fs::relative(entry.path(), build + "/staged").string());
+        std::sort(files.begin(), files.end());
+        std::vector<std::string> expected = {"usr/bin/omer", "usr/share/man/man1/omer.1"};
+        if (ours)
+            expected.insert(expected.begin() + 1, {"usr/share/doc/omer/changelog.gz", "usr/share/doc/omer/copyright"});
+        EXPECT_EQ(files, expected);
+    }
 }
 
 // No tag at all, not even an informational or pedantic one.

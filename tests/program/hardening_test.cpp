@@ -1,8 +1,11 @@
-// The built program as the dynamic loader sees it, and its stack guard at work.
+// The built program as the dynamic loader sees it, its hardening, and its
+// stack guard at work; and the compile lines of this build against the
+// hardening flags that dpkg-buildflags gives for its architecture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,7 +32,14 @@ std::vector<std::string> beyond_the_c_library(const ElfFacts& elf) {
     return others;
 }
 
-TEST(ProgramBinary, IsHardenedAndNeedsOnlyTheCLibrary) {
+TEST(ProgramBinary, NeedsOnlyTheCLibrary) {
+    const ElfFacts elf = read_elf(OMER_BINARY);
+    ASSERT_TRUE(elf.read) << OMER_BINARY;
+    EXPECT_NE(std::find(elf.needed.begin(), elf.needed.end(), "libc.so.6"), elf.needed.end());
+    EXPECT_EQ(beyond_the_c_library(elf), std::vector<std::string>{}) << "loader " << elf.interpreter;
+}
+
+TEST(Hardening, ProgramIsPieWithReadOnlyRelocationsBoundAtStart) {
     const ElfFacts elf = read_elf(OMER_BINARY);
     ASSERT_TRUE(elf.read) << OMER_BINARY;
     EXPECT_TRUE(elf.pie);
@@ -37,17 +47,87 @@ TEST(ProgramBinary, IsHardenedAndNeedsOnlyTheCLibrary) {
     EXPECT_TRUE(elf.bind_now);
     EXPECT_TRUE(elf.relro);
     EXPECT_TRUE(imports(elf, "__stack_chk_fail")) << "no stack protector";
-    EXPECT_NE(std::find(elf.needed.begin(), elf.needed.end(), "libc.so.6"), elf.needed.end());
-    EXPECT_EQ(beyond_the_c_library(elf), std::vector<std::string>{}) << "loader " << elf.interpreter;
 }
 
 // The function that reads the local date holds a struct tm and no
 // character array, so only -fstack-protector-strong gives it a guard;
 // without one, the overrun returns into the bytes written over the stack.
-TEST(ProgramBinary, StackGuardEndsAnOverrunOfTheLocalDate) {
+TEST(Hardening, StackGuardEndsAnOverrunOfTheLocalDate) {
     Command what = target_command(OMER_BINARY);
     what.env = {std::string("LD_PRELOAD=") + FAULT_SHIM, "OMER_TEST_CLOCK=overruns", "TZ=UTC"};
     EXPECT_EQ(run_program(what), (Outcome{"", "*** stack smashing detected ***: terminated\n", 128 + SIGABRT}));
 }
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        found.push_back(word);
+    return found;
+}
+
+// The hardening flags that dpkg-buildflags gives for this build's
+// architecture: those that it gives by default and not with every
+// hardening feature off.
+std::vector<std::string> dpkg_hardening_flags() {
+    std::vector<std::string> flags;
+    for (const char* kind : {"CPPFLAGS", "CXXFLAGS"}) {
+        const auto none = words(run_tool({DPKG_BUILDFLAGS, "--get", kind},
+                                         {"DEB_HOST_ARCH=" DEBIAN_ARCH, "DEB_BUILD_MAINT_OPTIONS=hardening=-all"})
+                                    .out);
+        for (const std::string& flag : words(run_tool({DPKG_BUILDFLAGS, "--get", kind}, {"DEB_HOST_ARCH=" DEBIAN_ARCH}).out))
+            if (std::find(none.begin(), none.end(), flag) == none.end())
+                flags.push_back(flag);
+    }
+    return flags;
+}
+
+// The words of the line that compiles source, from this build's
+// compile_commands.json.
+std::vector<std::string> compile_line(const std::string& source) {
+    std::istringstream commands(read_file(BUILD_DIR "/compile_commands.json"));
+    const std::string tail = " -c " SOURCE_DIR "/" + source + "\",";
+    for (std::string line; std::getline(commands, line);)
+        if (line.find("\"command\": ") != std::string::npos && line.size() >= tail.size() &&
+            line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+            return words(line);
+    return {};
+}
+
+// The program's own files and one of the core's.
+struct SourceCase {
+    const char* name;
+    const char* source;
+};
+
+std::ostream& operator<<(std::ostream& os, const SourceCase& c) { return os << c.source; }
+
+class DpkgBuildflags : public testing::TestWithParam<SourceCase> {};
+
+// Each flag once; glibc's _FORTIFY_SOURCE where the line optimizes, as
+// it needs the optimizer.
+TEST_P(DpkgBuildflags, CompileLineHoldsEachHardeningFlagOnce) {
+    const std::vector<std::string> line = compile_line(GetParam().source);
+    ASSERT_FALSE(line.empty()) << "no compile line for " << GetParam().source;
+    const bool optimized = std::any_of(line.begin(), line.end(), [](const std::string& word) {
+        return word.rfind("-O", 0) == 0 && word != "-O0";
+    });
+    const std::vector<std::string> wanted = dpkg_hardening_flags();
+    ASSERT_FALSE(wanted.empty()) << "dpkg-buildflags gives no hardening flag";
+    std::vector<std::string> wrong;
+    for (const std::string& flag : wanted) {
+        if (!optimized && flag.rfind("-D_FORTIFY_SOURCE=", 0) == 0)
+            continue;
+        if (std::count(line.begin(), line.end(), flag) != 1)
+            wrong.push_back(flag + " " + std::to_string(std::count(line.begin(), line.end(), flag)) + " times");
+    }
+    EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, DpkgBuildflags,
+                         testing::Values(SourceCase{"Main", "src/frame/main.cpp"},
+                                         SourceCase{"OsUnix", "src/platform/os_unix.cpp"},
+                                         SourceCase{"Report", "src/omer/report.cpp"}),
+                         [](const testing::TestParamInfo<SourceCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
