@@ -79,6 +79,4 @@ inline const OutputCase kLocalDateCases[] = {
      OMER_TENTH_OF_APRIL "Stop Telling Loshem Hora Now\r\n"},
 };
 
-// Names a case of the tables above by its name, for ctest -R.
-
 #endif

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,24 +57,31 @@ inline std::vector<std::string> shim_clock_at(const std::string& seconds, const 
     return {"LD_PRELOAD=" + shim, "OMER_TEST_NOW=" + seconds, std::string("TZ=") + tz};
 }
 
-// Whether libfaketime freezes this build's clock, found by trying it: a
-// target whose 64-bit clock calls it does not replace reads the real one.
-inline bool libfaketime_freezes_omer() {
-    static const bool freezes = [] {
-        if (std::string(LIBFAKETIME).empty())
-            return false;
+// Whether libfaketime freezes this build's clock at stamp, found by
+// trying it there: the program must print the stamp's own date.  A
+// target whose 64-bit clock calls it does not replace reads the real
+// clock, and a libfaketime whose time_t is 32 bits (i386's own) cannot
+// reach past 2038.  A stamp far out ("+N") is the shim's alone.
+inline bool libfaketime_freezes_omer_at(const Stamp& stamp) {
+    const std::string text = stamp.faketime;
+    if (std::string(LIBFAKETIME).empty() || text[0] == '+')
+        return false;
+    static std::map<std::string, bool> tried;
+    const std::string key = text + " " + stamp.tz;
+    if (tried.count(key) == 0) {
         Command probe = target_command(OMER_BINARY);
-        probe.env = libfaketime_at({"2001-02-03 04:05:06", "UTC"});
-        return run_program(probe).out.rfind("02-03-2001: ", 0) == 0;
-    }();
-    return freezes;
+        probe.env = libfaketime_at(stamp);
+        const std::string date = text.substr(5, 2) + "-" + text.substr(8, 2) + "-" + text.substr(0, 4) + ": ";
+        tried[key] = run_program(probe).out.rfind(date, 0) == 0;
+    }
+    return tried[key];
 }
 
 // The environment that freezes omer's clock at stamp: libfaketime's, or
 // the fault shim's own clock where libfaketime cannot; with the fault
 // shim preloaded for its faults where asked.
 inline std::vector<std::string> frozen_at(const Stamp& stamp, bool with_fault_shim = false) {
-    if (libfaketime_freezes_omer())
+    if (libfaketime_freezes_omer_at(stamp))
         return libfaketime_at(stamp, with_fault_shim ? FAULT_SHIM : "");
     return shim_clock_at(epoch_seconds_of(stamp), stamp.tz);
 }
