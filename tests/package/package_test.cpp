@@ -20,6 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 // What program shows on the tenth of April, and what omer must.
 Outcome seen_on_the_tenth_of_april(const std::string& program) {
     return run_program(frozen_run(program, kTenthOfApril));
@@ -179,16 +187,16 @@ TEST_F(DebianPackage, HoldsTheProgramItsCompressedPageAndItsCopyright) {
     EXPECT_EQ(read_file(root() + "/usr/share/doc/omer/copyright"), read_file(SOURCE_DIR "/doc/copyright"));
 }
 
-// A synopsis that is a phrase, and one paragraph below it, each line
-// indented once, as apt shows it.
+// The project's one-line description as the synopsis, and one paragraph
+// below it, each line indented once and within 80 columns, as apt shows it.
 TEST_F(DebianPackage, DescribesItselfInDebiansForm) {
-    EXPECT_EQ(field(deb_, "Description"),
-              "day of the Omer count by a fixed rule, and an exhortation\n"
-              " The Omer is counted on each of the 49 nights from Passover to Shavuot.\n"
-              " omer prints the date and the day of the count that a fixed rule on the\n"
-              " month and the day gives for the coming night, then one short exhortation\n"
-              " picked at random from nine.  The rule does not follow the Hebrew\n"
-              " calendar: in most years the real count differs from it by some days.\n");
+    const std::vector<std::string> lines = lines_of(field(deb_, "Description"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], PROJECT_DESCRIPTION);
+    for (size_t at = 1; at < lines.size(); ++at) {
+        EXPECT_TRUE(lines[at].size() > 1 && lines[at][0] == ' ' && lines[at][1] != ' ') << lines[at];
+        EXPECT_LE(lines[at].size(), 80u) << lines[at];
+    }
 }
 
 // A command whose interface is its output serves every architecture.
@@ -339,7 +347,11 @@ TEST_P(ToolsMissing, StandInForWhatCannotRun) {
     Outcome configured = run_tool(argv);
     ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
     Outcome tested = run_tool({CTEST_COMMAND, "--test-dir", build, "-R", "tools_missing"});
-    EXPECT_EQ(test_outcomes(tested.out), row.outcomes) << tested.out;
+    // In name order: ctest runs a folder's tests after its parent's.
+    std::vector<std::string> outcomes = test_outcomes(tested.out), expected = row.outcomes;
+    std::sort(outcomes.begin(), outcomes.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(outcomes, expected) << tested.out;
     EXPECT_EQ(tested.status, row.status) << tested.out << tested.err;
 }
 

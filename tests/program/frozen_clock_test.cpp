@@ -14,25 +14,25 @@ Command omer_at(const Stamp& stamp, std::vector<std::string> args = {}) {
     return frozen_run(OMER_BINARY, stamp, std::move(args));
 }
 
-class Native : public testing::TestWithParam<OutputCase> {};
+class Program : public testing::TestWithParam<OutputCase> {};
 
-TEST_P(Native, PrintsExactlyTheTwoLines) {
+TEST_P(Program, PrintsExactlyTheTwoLines) {
     EXPECT_EQ(run_program(omer_at(GetParam().stamp)), (Outcome{GetParam().expected, "", 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, Native, testing::ValuesIn(kDateCases), row_name);
-INSTANTIATE_TEST_SUITE_P(Times, Native, testing::ValuesIn(kTimeCases), row_name);
-INSTANTIATE_TEST_SUITE_P(LocalDate, Native, testing::ValuesIn(kLocalDateCases), row_name);
+INSTANTIATE_TEST_SUITE_P(Dates, Program, testing::ValuesIn(kDateCases), row_name);
+INSTANTIATE_TEST_SUITE_P(Times, Program, testing::ValuesIn(kTimeCases), row_name);
+INSTANTIATE_TEST_SUITE_P(LocalDate, Program, testing::ValuesIn(kLocalDateCases), row_name);
 
-TEST(NativeRun, IgnoresArguments) {
+TEST(ProgramRun, IgnoresArguments) {
     Outcome ran = run_program(omer_at(kTenthOfApril, {"--help", "-v", "extra words"}));
     EXPECT_EQ(ran, (Outcome{kTenthOfAprilOutput, "", 0}));
 }
 
-class NativeInput : public testing::TestWithParam<Input> {};
+class ProgramInput : public testing::TestWithParam<Input> {};
 
 // A read of the silent pipe would wait until the time limit.
-TEST_P(NativeInput, IsNeverRead) {
+TEST_P(ProgramInput, IsNeverRead) {
     Command what = omer_at(kTenthOfApril);
     what.stdin_from = GetParam();
     what.time_limit_seconds = 5;
@@ -41,7 +41,7 @@ TEST_P(NativeInput, IsNeverRead) {
     EXPECT_EQ(ran, (Outcome{kTenthOfAprilOutput, "", 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, NativeInput, testing::Values(Input::Closed, Input::SilentPipe),
+INSTANTIATE_TEST_SUITE_P(Inputs, ProgramInput, testing::Values(Input::Closed, Input::SilentPipe),
                          testing::PrintToStringParamName());
 
 // omer at the tenth of April with the fault shim preloaded, in the mode that setting names.
@@ -61,9 +61,9 @@ struct FaultCase {
 
 std::ostream& operator<<(std::ostream& os, const FaultCase& c) { return os << c.name; }
 
-class NativeFault : public testing::TestWithParam<FaultCase> {};
+class ProgramFault : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(NativeFault, IsCarriedOnOrReportedWithStatusOne) {
+TEST_P(ProgramFault, IsCarriedOnOrReportedWithStatusOne) {
     Outcome ran = run_program(with_fault(GetParam().setting));
     EXPECT_FALSE(ran.timed_out);
     EXPECT_EQ(ran, GetParam().shown);
@@ -72,7 +72,7 @@ TEST_P(NativeFault, IsCarriedOnOrReportedWithStatusOne) {
 const char* const kEio = "omer: write error: Input/output error\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Shim, NativeFault,
+    Shim, ProgramFault,
     testing::Values(
         // Each write takes one byte, or every other one is interrupted.
         FaultCase{"ShortWrites", "OMER_TEST_WRITES=short", {kTenthOfAprilOutput, "", 0}},
@@ -91,25 +91,25 @@ INSTANTIATE_TEST_SUITE_P(
                    1}}),
     row_name);
 
-class NativeWriteError : public testing::TestWithParam<WriteFailureCase> {};
+class ProgramWriteError : public testing::TestWithParam<WriteFailureCase> {};
 
 // On the real clock: libfaketime opens files of its own, which would take
 // the place of a closed standard output.
-TEST_P(NativeWriteError, IsReportedWithStatusOne) {
+TEST_P(ProgramWriteError, IsReportedWithStatusOne) {
     Command what = target_command(OMER_BINARY);
     what.stdout_to = GetParam().stdout_to;
     EXPECT_EQ(run_program(what), (Outcome{"", GetParam().message, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Outputs, NativeWriteError,
+    Outputs, ProgramWriteError,
     testing::Values(WriteFailureCase{Output::DevFull, "omer: write error: No space left on device\n"},
                     WriteFailureCase{Output::Closed, "omer: write error: Bad file descriptor\n"},
                     WriteFailureCase{Output::ReadOnly, "omer: write error: Bad file descriptor\n"}),
     testing::PrintToStringParamName());
 
 // With nowhere left to say why, omer still ends, and with status 1.
-TEST(NativeWriteError, ToBothStreamsOnAFullDiskEndsWithStatusOne) {
+TEST(ProgramWriteError, ToBothStreamsOnAFullDiskEndsWithStatusOne) {
     Command what = target_command(OMER_BINARY);
     what.stdout_to = Output::DevFull;
     what.stderr_on_dev_full = true;
@@ -121,7 +121,7 @@ TEST(NativeWriteError, ToBothStreamsOnAFullDiskEndsWithStatusOne) {
 
 // A reader that has gone ends omer by SIGPIPE, as it ends other tools;
 // where SIGPIPE is ignored, the write fails and says so.
-TEST(NativeWriteError, ToAPipeWithNoReaderEndsOnSigpipeOrSaysBrokenPipe) {
+TEST(ProgramWriteError, ToAPipeWithNoReaderEndsOnSigpipeOrSaysBrokenPipe) {
     Command what = target_command(OMER_BINARY);
     what.stdout_to = Output::NoReader;
     EXPECT_EQ(run_program(what), (Outcome{"", "", 128 + SIGPIPE}));
