@@ -317,6 +317,19 @@ TEST_F(Check, ReleaseStopsWhereItsTarballGivesOtherBytes) {
     EXPECT_EQ(tools_.log(), "release from \nrelease from /build/release-tarball/omer-1.0.0\n");
 }
 
+// Outside git, as unpacked from the tarball: every file of the tree but
+// those of build/ and of any build within it, such as debhelper's.
+TEST_F(ScriptTree, SourcesOutsideGitLeaveEveryBuildOut) {
+    copy_scripts({"sources"});
+    for (const char* file : {"CMakeLists.txt", "debian/rules", "build/default/omer", "obj-x86_64-linux-gnu/CMakeCache.txt",
+                             "obj-x86_64-linux-gnu/tests/tmp/a.s", "src/b/CMakeCache.txt", "src/b/omer", "src/main.cpp"}) {
+        fs::create_directories(fs::path(tree_.path() + "/" + file).parent_path());
+        write_file(tree_.path() + "/" + file, "x\n");
+    }
+    EXPECT_EQ(run_script({"sources"}),
+              (Outcome{"CMakeLists.txt\ndebian/rules\nscripts/sources\nsrc/main.cpp\n", "", 0}));
+}
+
 // The README's first command: it installs what the build needs, builds
 // omer alone, and runs it.
 TEST_F(ScriptTree, BuildBuildsTheProgramAloneAndRunsIt) {
