@@ -285,7 +285,7 @@ TEST(PackagerFlags, AreTakenOnceAndLeftToThePackagerWhenHardeningIsOff) {
 }
 
 // Every object of this build, the tests' too, is position independent.
-TEST(PackagerFlags, EveryObjectIsPositionIndependent) {
+TEST(Hardening, EveryObjectIsPositionIndependent) {
     std::vector<std::string> fixed;
     for (const auto& line : compile_lines(BUILD_DIR))
         if (!has(line, "-fPIE") && !has(line, "-fPIC"))
