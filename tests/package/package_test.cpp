@@ -355,6 +355,21 @@ TEST_P(ToolsMissing, StandInForWhatCannotRun) {
     EXPECT_EQ(tested.status, row.status) << tested.out << tested.err;
 }
 
+// Without GoogleTest a build with tests is no build: the configure stops
+// and names the package, unless the tests are turned off.
+TEST(GoogleTest, MissingStopsTheConfigureUnlessTestsAreOff) {
+    TempDir work;
+    const std::string without = "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON";
+    Outcome stopped = configure_own_build(work.path() + "/on", {"-DBUILD_TESTING=ON", without});
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_NE(std::regex_replace(stopped.err, std::regex("\n +"), " ")
+                  .find("The tests need GoogleTest: apt-get install libgtest-dev, or configure with "
+                        "-DBUILD_TESTING=OFF to build without them"),
+              std::string::npos)
+        << stopped.err;
+    EXPECT_EQ(configure_own_build(work.path() + "/off", {"-DBUILD_TESTING=OFF", without}).status, 0);
+}
+
 // What the standing-in test of a group with none of its tools says.
 TEST(ToolsMissing, NameTheDebianPackagesToInstall) {
     TempDir work;
