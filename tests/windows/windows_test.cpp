@@ -1,12 +1,14 @@
 // omer.exe under Wine, against the native program and the expected bytes.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "cases.h"
 #include "support/rows.h"
+#include "support/pe_version.h"
 #include "support/run.h"
 #include "support/wine.h"
 
@@ -155,6 +157,23 @@ TEST(WindowsImage, ImportsOnlyWindowsOwnDlls) {
     EXPECT_TRUE(imported.count("kernel32.dll"));
     for (const std::string& dll : imported)
         EXPECT_TRUE(system_dlls.count(dll) || dll.rfind("api-ms-win-", 0) == 0) << dll;
+}
+
+// Explorer's Properties show the project's one version, its description
+// and the licence's copyright line.
+TEST(WindowsImage, CarriesTheVersionOfTheProject) {
+    const PeVersion version = read_pe_version(OMER_EXE);
+    ASSERT_TRUE(version.read) << OMER_EXE;
+    const std::string numbers = std::string(VERSION) + ".0";
+    EXPECT_EQ(version.file_version, numbers);
+    EXPECT_EQ(version.product_version, numbers);
+    std::string copyright = read_file(SOURCE_DIR "/LICENSE");
+    copyright = copyright.substr(copyright.find("Copyright "));
+    copyright = copyright.substr(0, copyright.find('\n'));
+    const std::map<std::string, std::string> expected = {
+        {"FileDescription", PROJECT_DESCRIPTION}, {"FileVersion", VERSION},   {"LegalCopyright", copyright},
+        {"OriginalFilename", "omer.exe"},         {"ProductName", "omer"},   {"ProductVersion", VERSION}};
+    EXPECT_EQ(version.strings, expected);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// The version resource of a Windows program, read from the file itself,
+// as Explorer's Properties shows it, so that no toolchain's tool and its
+// wording are needed.
+#ifndef OMER_TESTS_PE_VERSION_H
+#define OMER_TESTS_PE_VERSION_H
+
+#include <map>
+#include <string>
+
+struct PeVersion {
+    bool read = false;                          // a VS_VERSION_INFO was found and read whole
+    std::string file_version, product_version;  // the fixed part's numbers, as "1.0.0.0"
+    std::map<std::string, std::string> strings;  // the string table's entries, in ASCII
+};
+
+PeVersion read_pe_version(const std::string& path);
+
+#endif
