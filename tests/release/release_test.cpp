@@ -17,6 +17,7 @@
 #include "support/dos_session.h"
 #include "support/wine.h"
 #include "support/elf.h"
+#include "support/pe_version.h"
 #include "support/run.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// text with CR LF line ends, as the zips hold the README and the licence.
+// text with CR LF line ends, as the zips hold the release notes and the licence.
 std::string with_crlf(const std::string& text) {
     std::string crlf;
     for (char c : text)
@@ -195,31 +196,56 @@ TEST(ReleaseDebInstall, DpkgInstallsTheAmd64PackageAndPurgesItWithoutATrace) {
 // zip's names, in the order that it holds them.
 std::vector<std::string> names_in(const std::string& zip) { return lines_of(run_tool({UNZIP, "-Z1", zip}).out); }
 
-// The zip unpacked into folder, with the README and the licence that it
-// holds by the names given, in CR LF.
-void expect_unpacked_with_texts(const std::string& zip, const std::string& folder, const std::string& readme,
-                                const std::string& licence) {
-    ASSERT_EQ(run_tool({UNZIP, "-q", zip, "-d", folder}).status, 0);
-    EXPECT_EQ(read_file(folder + "/" + readme), with_crlf(read_file(SOURCE_DIR "/README.md")));
-    EXPECT_EQ(read_file(folder + "/" + licence), with_crlf(read_file(SOURCE_DIR "/LICENSE")));
+// The note for a console's own user: plain ASCII in CR LF, each line
+// within the 80 columns of a DOS screen, that names its version.
+void expect_console_note(const std::string& note, const std::string& console) {
+    EXPECT_EQ(note.rfind(std::string("omer ") + VERSION + " for " + console + ", ", 0), 0u) << note.substr(0, 80);
+    size_t line = 1, column = 0;
+    for (size_t at = 0; at < note.size(); ++at) {
+        const unsigned char c = static_cast<unsigned char>(note[at]);
+        if (c == '\r') {
+            EXPECT_EQ(note.substr(at, 2), "\r\n") << "line " << line;
+            ++line, ++at, column = 0;
+            continue;
+        }
+        EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "line " << line << " holds byte " << int(c);
+        EXPECT_LT(++column, 80u) << "line " << line;
+    }
+    EXPECT_EQ(note.substr(note.size() - 2), "\r\n");
 }
 
-TEST(ReleaseWindows, ZipHoldsOmerExeThatRunsUnderWine) {
+// The zip unpacked into folder, with its note, the release notes and the
+// licence in its folder inside by the names given, in CR LF.
+void expect_unpacked_with_texts(const std::string& zip, const std::string& folder, const std::string& console,
+                                const std::vector<std::string>& texts) {
+    ASSERT_EQ(run_tool({UNZIP, "-q", zip, "-d", folder}).status, 0);
+    expect_console_note(read_file(folder + "/" + texts[0]), console);
+    EXPECT_EQ(read_file(folder + "/" + texts[1]), with_crlf(read_file(SOURCE_DIR "/CHANGES")));
+    EXPECT_EQ(read_file(folder + "/" + texts[2]), with_crlf(read_file(SOURCE_DIR "/LICENSE")));
+}
+
+TEST(ReleaseWindows, ZipUnpacksIntoAFolderWithOmerExeThatRunsUnderWine) {
     const std::string zip = in_release(std::string("omer-") + VERSION + "-windows.zip");
-    EXPECT_EQ(names_in(zip), (std::vector<std::string>{"omer.exe", "README.txt", "LICENSE.txt"}));
+    const std::string folder = std::string("omer-") + VERSION + "-windows/";
+    EXPECT_EQ(names_in(zip), (std::vector<std::string>{folder, folder + "omer.exe", folder + "README.txt",
+                                                       folder + "CHANGES.txt", folder + "LICENSE.txt"}));
     TempDir work;
-    expect_unpacked_with_texts(zip, work.path(), "README.txt", "LICENSE.txt");
-    Outcome ran = run_program(wine_command(WINE64, WINE_PREFIX, work.path() + "/omer.exe", libfaketime_at(kTenthOfApril)));
+    expect_unpacked_with_texts(zip, work.path(), "Windows",
+                               {folder + "README.txt", folder + "CHANGES.txt", folder + "LICENSE.txt"});
+    const PeVersion version = read_pe_version(work.path() + "/" + folder + "omer.exe");
+    EXPECT_EQ(version.strings["ProductVersion"], VERSION);
+    Outcome ran = run_program(
+        wine_command(WINE64, WINE_PREFIX, work.path() + "/" + folder + "omer.exe", libfaketime_at(kTenthOfApril)));
     EXPECT_EQ(ran, (Outcome{kTenthOfAprilOutput, "", 0}));
 }
 
-const std::vector<std::string> kDosFiles = {"OMER.COM", "README.TXT", "LICENSE.TXT"};
+const std::vector<std::string> kDosFiles = {"OMER.COM", "README.TXT", "CHANGES.TXT", "LICENSE.TXT"};
 
 TEST(ReleaseDos, ZipHoldsOmerComAndItsTextsByEightThreeNames) {
     const std::string zip = in_release(std::string("omer-") + VERSION + "-dos.zip");
     EXPECT_EQ(names_in(zip), kDosFiles);
     TempDir work;
-    expect_unpacked_with_texts(zip, work.path(), "README.TXT", "LICENSE.TXT");
+    expect_unpacked_with_texts(zip, work.path(), "MS-DOS", {"README.TXT", "CHANGES.TXT", "LICENSE.TXT"});
     EXPECT_LE(fs::file_size(work.path() + "/OMER.COM"), 2048u);
 }
 
@@ -230,7 +256,7 @@ TEST(ReleaseDos, FloppyImageIsFat12WithTheZipsFilesAndRunsInDosBox) {
     const std::string image = in_release(std::string("omer-") + VERSION + "-dos.img");
     EXPECT_EQ(read_file(image).substr(54, 8), "FAT12   ");
     EXPECT_EQ(lines_of(run_tool({MDIR, "-b", "-i", image, "::"}).out),
-              (std::vector<std::string>{"::/OMER.COM", "::/README.TXT", "::/LICENSE.TXT"}));
+              (std::vector<std::string>{"::/OMER.COM", "::/README.TXT", "::/CHANGES.TXT", "::/LICENSE.TXT"}));
     TempDir work;
     ASSERT_EQ(run_tool({UNZIP, "-q", in_release(std::string("omer-") + VERSION + "-dos.zip"), "-d",
                         work.path() + "/zip"})

@@ -1,0 +1,53 @@
+# The texts that go beside the Windows and the DOS program: a short note
+# for the console's own user, made from doc/note.in and the console's
+# part, the release notes and the licence, each in CR LF.  Included by
+# the top CMakeLists.txt for those builds; the release zips take them.
+if(OMER_PLATFORM STREQUAL "dos")
+  set(NOTE_CONSOLE "MS-DOS")
+  set(NOTE_PROGRAM "OMER")
+  set(NOTE_EXAMPLE "    C:\\>OMER")
+  set(NOTE_REASONS "REASON is DOS's own words for what went wrong: Access denied, Invalid
+handle or Insufficient memory; Insufficient disk space for a write cut
+short; error N for any other code.  The errorlevel is then 1, and 0 when
+both lines were written: IF ERRORLEVEL 1 in a batch file tells a failure.")
+  set(note_names README.TXT CHANGES.TXT LICENSE.TXT)
+  set(NOTE_FILES "OMER.COM     the program
+README.TXT   this note
+CHANGES.TXT  the release notes, newest first
+LICENSE.TXT  the licence (MIT)")
+else()
+  set(NOTE_CONSOLE "Windows")
+  set(NOTE_PROGRAM "omer")
+  set(NOTE_EXAMPLE "    C:\\omer>omer")
+  set(NOTE_REASONS "REASON is Windows' own message for what went wrong, in the language of
+the console, or error N where Windows has none.  The exit status is then
+1, and 0 when both lines were written: %ERRORLEVEL% in cmd and
+$LASTEXITCODE in PowerShell show it.")
+  set(note_names README.txt CHANGES.txt LICENSE.txt)
+  set(NOTE_FILES "omer.exe     the program
+README.txt   this note
+CHANGES.txt  the release notes, newest first
+LICENSE.txt  the licence (MIT)")
+endif()
+set(OMER_RELEASE_IMAGE omer-${PROJECT_VERSION}-dos.img)
+file(READ ${PROJECT_SOURCE_DIR}/doc/note-${OMER_PLATFORM}.in NOTE_RUNNING)
+string(CONFIGURE "${NOTE_RUNNING}" NOTE_RUNNING @ONLY)
+list(GET note_names 0 note)
+list(GET note_names 1 notes)
+list(GET note_names 2 licence)
+# Each text in CR LF, written only where it changed.
+function(write_crlf text name)
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}.new "${text}")
+  configure_file(${CMAKE_CURRENT_BINARY_DIR}/${name}.new ${name} COPYONLY)
+endfunction()
+foreach(source doc/note.in doc/note-${OMER_PLATFORM}.in CHANGES LICENSE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${source})
+endforeach()
+file(READ ${PROJECT_SOURCE_DIR}/doc/note.in text)
+string(CONFIGURE "${text}" text @ONLY)
+write_crlf("${text}" ${note})
+file(READ ${PROJECT_SOURCE_DIR}/CHANGES text)
+write_crlf("${text}" ${notes})
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE text)
+write_crlf("${text}" ${licence})
