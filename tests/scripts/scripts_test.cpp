@@ -29,6 +29,9 @@ class StandIns {
     }
     void write(const std::string& name, const std::string& text) { write_file(path() + "/" + name, text); }
     std::string log() const { return read_file(path() + "/log"); }
+    std::string read(const std::string& name) const {
+        return fs::exists(path() + "/" + name) ? read_file(path() + "/" + name) : "";
+    }
     const std::string& path() const { return dir_.path(); }
 
   private:
@@ -304,7 +307,7 @@ TEST_F(Check, ReleaseIsMadeAgainFromItsTarballAndThenTested) {
                                    "\nscripts/check:\n  release: done\n  release-from-tarball: done\n"
                                    "  release-tests: 7/7 passed\n",
                                    "", 0}));
-    EXPECT_EQ(tools_.log(), "release from \nrelease from /build/release-tarball/omer-1.0.0\n"
+    EXPECT_EQ(tools_.log(), "release from , libc6 from \nrelease from /build/release-tarball/omer-1.0.0, libc6 from /build/libc6\n"
                             "cmake --workflow --preset release --fresh\n");
 }
 
@@ -314,7 +317,7 @@ TEST_F(Check, ReleaseStopsWhereItsTarballGivesOtherBytes) {
     EXPECT_EQ(ran.status, 1) << ran.out << ran.err;
     EXPECT_NE(ran.out.find("\n  release: done\n  release-from-tarball: failed with status 1\n"), std::string::npos)
         << ran.out;
-    EXPECT_EQ(tools_.log(), "release from \nrelease from /build/release-tarball/omer-1.0.0\n");
+    EXPECT_EQ(tools_.log(), "release from , libc6 from \nrelease from /build/release-tarball/omer-1.0.0, libc6 from /build/libc6\n");
 }
 
 // Outside git, as unpacked from the tarball: every file of the tree but
@@ -392,9 +395,9 @@ class Release : public ScriptTree {
     void SetUp() override {
         const std::string standin = SOURCE_DIR "/tests/scripts/standins/release-tools/standin";
         for (const char* tool : {"cmake", "cpack", "dpkg", "apt-get", "zip", "mformat", "mcopy", "tar", "gzip",
-                                 "sha256sum", "git"})
+                                 "sha256sum", "git", "dpkg-query", "id"})
             fs::create_symlink(standin, tools_.path() + "/" + tool);
-        copy_scripts({"release", "sources", "ports"});
+        copy_scripts({"release", "sources", "ports", "install-packages"});
         write_file(tree_.path() + "/CMakeLists.txt",
                    "project(omer VERSION 1.2.3 DESCRIPTION \"d\" LANGUAGES CXX)\nset(OMER_RELEASE_DATE 2026-12-23)\n");
         write_file(tree_.path() + "/README.md", "omer\n");
@@ -522,6 +525,61 @@ INSTANTIATE_TEST_SUITE_P(
                     ReleaseFailure{"InterruptedInAPackage", {"BLOCK_TOOL=cpack"}, {"", "", 130}, SIGINT},
                     ReleaseFailure{"TerminatedInAZip", {"BLOCK_TOOL=zip"}, {"", "Terminated\n", 143}, SIGTERM}),
     row_name);
+
+// From a bare clone: it installs what it needs first, as the build does.
+TEST_F(Release, InstallsWhatItNeeds) {
+    Outcome ran = release({"NOT_INSTALLED=1"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    const std::string log = tools_.read("apt-get.log");
+    EXPECT_EQ(log.substr(0, log.find('\n', log.find('\n') + 1) + 1),
+              "apt-get update --error-on=any\napt-get install -y --no-remove --no-install-recommends cmake ninja-build "
+              "g++ g++-mingw-w64-x86-64 dpkg-dev file mtools zip g++-zeta-linux-gnu\n");
+}
+
+// The ports' libc6 packages are fetched once into the cache, and a later
+// release, with no network, takes them from there.
+TEST_F(Release, FetchesEachLibc6PackageOnceAndKeepsIt) {
+    ASSERT_EQ(release().status, 0);
+    EXPECT_NE(tools_.read("apt-get.log").find(" download libc6:zeta\n"), std::string::npos) << tools_.read("apt-get.log");
+    EXPECT_TRUE(fs::exists(tools_.path() + "/libc6/libc6_2.36-9_zeta.deb"));
+    const std::string sums = read_file(folder() + "/SHA256SUMS");
+    tools_.write("apt-get.log", "");
+    EXPECT_EQ(release({"FAIL_TOOL=apt-get"}).status, 0);
+    EXPECT_EQ(tools_.read("apt-get.log"), "");
+    EXPECT_EQ(read_file(folder() + "/SHA256SUMS"), sums);
+    std::vector<std::string> cached;
+    for (const auto& entry : fs::directory_iterator(tools_.path() + "/libc6"))
+        cached.push_back(entry.path().filename().string());
+    EXPECT_EQ(cached, std::vector<std::string>{"libc6_2.36-9_zeta.deb"});
+}
+
+// Signed with a throwaway key of a keyring in this build: the signature
+// verifies the sums, and goes in before them.
+TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
+    const std::string home = tools_.path() + "/gnupg";
+    fs::create_directory(home);
+    fs::permissions(home, fs::perms::owner_all);
+    const std::vector<std::string> env = {"GNUPGHOME=" + home};
+    ASSERT_EQ(run_tool({GPG, "--batch", "--passphrase", "", "--quick-gen-key", "omer test <test@example.org>",
+                        "ed25519", "sign", "never"},
+                       env)
+                  .status,
+              0);
+    std::vector<std::string> signing = env;
+    signing.push_back("OMER_SIGNING_KEY=test@example.org");
+    Outcome ran = release(signing);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_NE(ran.out.find("  SHA256SUMS.asc\n"), std::string::npos) << ran.out;
+    EXPECT_EQ(ran.out.substr(ran.out.size() - 12), " SHA256SUMS\n");
+    Outcome verified = run_tool({GPG, "--batch", "--verify", folder() + "/SHA256SUMS.asc", folder() + "/SHA256SUMS"}, env);
+    EXPECT_EQ(verified.status, 0) << verified.err;
+    write_file(folder() + "/SHA256SUMS", "forged\n");
+    EXPECT_NE(run_tool({GPG, "--batch", "--verify", folder() + "/SHA256SUMS.asc", folder() + "/SHA256SUMS"}, env).status, 0);
+    run_tool({GPGCONF, "--kill", "all"}, env);
+    // Without the variable, no signature, and none of an earlier release.
+    EXPECT_EQ(release().status, 0);
+    EXPECT_FALSE(fs::exists(folder() + "/SHA256SUMS.asc"));
+}
 
 TEST_F(Release, TakesNoOptionAndOneFolderAtMost) {
     for (const std::vector<std::string>& args :
