@@ -19,6 +19,9 @@ target_link_libraries(omer PRIVATE omer_time64)
 # A packager whose flags bring their own hardening, or none, turns this
 # off and is given none of these.
 option(OMER_HARDENING "Harden the program as Debian does, where the flags given do not already choose it" ON)
+# A program for any Linux of its architecture: linked statically, and a
+# static position-independent executable where the toolchain takes it.
+option(OMER_STATIC "Link omer statically, for the Linux archive of the release" OFF)
 if(OMER_HARDENING)
   include(CheckCXXCompilerFlag)
   include(CheckLinkerFlag)
@@ -61,10 +64,19 @@ if(OMER_HARDENING)
     target_compile_options(${target} PRIVATE ${hardening})
   endforeach()
   # Every object position independent, the tests' too, and the program a
-  # position-independent executable.
+  # position-independent executable, static too where it can be.
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   set_target_properties(omer omer_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  check_pie_supported()
+  if(OMER_STATIC)
+    check_linker_flag(CXX -static-pie OMER_LINKER_TAKES_static_pie)
+  endif()
+  if(NOT OMER_STATIC)
+    check_pie_supported()
+  elseif(OMER_LINKER_TAKES_static_pie)
+    target_link_options(omer PRIVATE -static-pie)
+  else()
+    target_link_options(omer PRIVATE -static)
+  endif()
   # Read-only relocations bound at start-up.  These are options of GNU
   # ld and lld; other linkers, such as Apple's, refuse them.
   foreach(flag -Wl,-z,relro -Wl,-z,now)
@@ -76,6 +88,10 @@ if(OMER_HARDENING)
       endif()
     endif()
   endforeach()
+endif()
+
+if(OMER_STATIC AND NOT OMER_HARDENING)
+  target_link_options(omer PRIVATE -static)
 endif()
 
 # Start like a small C tool, with nothing but the C library at run time.
@@ -150,6 +166,19 @@ option(OMER_INSTALL_PACKAGE_DOCS
 if(OMER_INSTALL_PACKAGE_DOCS)
   install_recorded(${CMAKE_INSTALL_DOCDIR} ${PROJECT_SOURCE_DIR}/doc/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 endif()
+# The static program's archive for the release, named by the machine as
+# uname -m gives it, with the manual page, the README, the release notes
+# and the licence.
+if(OMER_STATIC)
+  set(linux_archive omer-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+  add_custom_target(linux_archive
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:omer> -DSTRIP=${CMAKE_STRIP} -DNAME=${linux_archive}
+            -DFOLDER=${CMAKE_CURRENT_BINARY_DIR} -DEPOCH=${OMER_RELEASE_EPOCH}
+            "-DFILES=${CMAKE_CURRENT_BINARY_DIR}/omer.1;${PROJECT_SOURCE_DIR}/README.md;${PROJECT_SOURCE_DIR}/CHANGES;${PROJECT_SOURCE_DIR}/LICENSE"
+            -P ${PROJECT_SOURCE_DIR}/cmake/linux-archive.cmake
+    DEPENDS omer VERBATIM)
+endif()
+
 add_custom_target(uninstall
   COMMAND ${PROJECT_SOURCE_DIR}/cmake/uninstall ${install_record} ${CMAKE_COMMAND}
   VERBATIM)

@@ -1,9 +1,11 @@
 // The release that scripts/release made, as its users meet it: the sums
 // over its files; each .deb's fields, its lintian check, and its program
 // unpacked and run on its own architecture, natively or under qemu-user;
-// the amd64 one installed and removed again by dpkg; the Windows zip
-// unpacked and its omer.exe run under Wine; the DOS zip unpacked, and
-// the floppy image mounted in DOSBox and OMER.COM run from it.
+// the amd64 one installed and removed again by dpkg; each archive for
+// any Linux unpacked and its static program run from an empty root or
+// under qemu-user; the Windows zip unpacked, its omer.exe's version read
+// and the program run under Wine; the DOS zip unpacked, and the floppy
+// image mounted in DOSBox and OMER.COM run from it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,12 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+#include <unistd.h>
+
 #include "cases.h"
+#include "omer/report.h"
+#include "support/capture.h"
 #include "support/debian.h"
 #include "support/dos_session.h"
 #include "support/wine.h"
@@ -65,14 +72,32 @@ std::string deb_of(const std::string& architecture) {
     return in_release(std::string("omer_") + VERSION + "_" + architecture + ".deb");
 }
 
+// The release's archives for any Linux, by their names, which uname -m
+// gives; which architecture each is for, their programs tell.
+std::vector<std::string> linux_archives() {
+    const std::string prefix = std::string("omer-") + VERSION + "-linux-";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(RELEASE_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.size() > 7 && name.substr(name.size() - 7) == ".tar.gz")
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST(ReleaseSums, HoldEachFileOfTheReleaseWithItsSha256) {
     std::vector<std::string> expected = {std::string("omer-") + VERSION + "-dos.img",
-                                         std::string("omer-") + VERSION + "-dos.zip",
-                                         std::string("omer-") + VERSION + "-windows.zip",
-                                         std::string("omer-") + VERSION + ".tar.gz"};
+                                         std::string("omer-") + VERSION + "-dos.zip"};
+    const std::vector<std::string> archives = linux_archives();
+    EXPECT_EQ(archives.size(), release_architectures().size());
+    expected.insert(expected.end(), archives.begin(), archives.end());
+    expected.push_back(std::string("omer-") + VERSION + "-windows.zip");
+    expected.push_back(std::string("omer-") + VERSION + ".tar.gz");
+    const size_t debs = expected.size();
     for (const Port& port : release_architectures())
         expected.push_back(fs::path(deb_of(port.architecture)).filename().string());
-    std::sort(expected.begin() + 4, expected.end());
+    std::sort(expected.begin() + debs, expected.end());
 
     std::vector<std::string> listed;
     for (const std::string& line : lines_of(read_file(in_release("SHA256SUMS"))))
@@ -150,6 +175,96 @@ TEST_P(ReleaseDeb, HoldsAProgramForItsArchitectureThatPrintsTheTwoLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Architectures, ReleaseDeb, testing::ValuesIn(release_architectures()),
+                         [](const testing::TestParamInfo<Port>& port) { return port.param.architecture; });
+
+// The archive for any Linux whose program is for port: the only one of
+// the release whose program has the ELF machine of the port's fault shim,
+// unpacked into folder; its name, or "" where none or several are.
+std::string linux_archive_of(const Port& port, const std::string& folder) {
+    const ElfFacts shim = read_elf(shim_of(port));
+    std::string found;
+    for (const std::string& archive : linux_archives()) {
+        const std::string into = folder + "/" + archive;
+        fs::create_directories(into);
+        if (run_tool({"/bin/tar", "-C", into, "-xzf", in_release(archive)}).status != 0)
+            continue;
+        const std::string name = archive.substr(0, archive.size() - 7);
+        if (read_elf(into + "/" + name + "/omer").target == shim.target) {
+            if (!found.empty())
+                return "";
+            found = name;
+        }
+    }
+    return found;
+}
+
+// The report line that omer prints on the local date of seconds in zone.
+std::string report_line_at(time_t seconds, const char* zone) {
+    setenv("TZ", zone, 1);
+    tzset();
+    struct tm local {};
+    localtime_r(&seconds, &local);
+    unsetenv("TZ");
+    tzset();
+    Capture::reset();
+    Console out = Capture::console();
+    write_report_line(out, CalendarDate{static_cast<uint32_t>(local.tm_year + 1900),
+                                        static_cast<uint8_t>(local.tm_mon + 1), static_cast<uint8_t>(local.tm_mday)});
+    return Capture::written;
+}
+
+class ReleaseLinux : public testing::TestWithParam<Port> {};
+
+// The static program, from an empty root where this machine runs it
+// (amd64, and i386 where the kernel can), under qemu-user elsewhere,
+// in UTC and in a zone whose file is in that root.  No preloaded clock
+// reaches a static program: the date is read before and after the run,
+// and its first line must be the report line of one of them.
+TEST_P(ReleaseLinux, ArchiveHoldsAStaticProgramThatPrintsTheTwoLinesFromAnEmptyRoot) {
+    TempDir work;
+    const std::string name = linux_archive_of(GetParam(), work.path());
+    ASSERT_NE(name, "") << "no one archive for " << GetParam().architecture;
+    const std::string folder = work.path() + "/" + name + ".tar.gz/" + name;
+    std::vector<std::string> held;
+    for (const auto& entry : fs::directory_iterator(folder))
+        held.push_back(entry.path().filename().string());
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(held, (std::vector<std::string>{"CHANGES", "LICENSE", "README.md", "omer", "omer.1"}));
+    const ElfFacts elf = read_elf(folder + "/omer");
+    EXPECT_EQ(elf.interpreter, "");
+    EXPECT_EQ(elf.needed, std::vector<std::string>{});
+
+    const std::string root = work.path() + "/root";
+    fs::create_directories(root + "/usr/share/zoneinfo/Asia");
+    fs::copy_file(folder + "/omer", root + "/omer");
+    fs::copy_file("/usr/share/zoneinfo/Asia/Tokyo", root + "/usr/share/zoneinfo/Asia/Tokyo");
+    for (const char* zone : {"UTC", "Asia/Tokyo"}) {
+        Command what;
+        if (GetParam().qemu.empty() || GetParam().architecture == "i386") {
+            what.argv = {"/usr/sbin/chroot", root, "/omer"};
+            if (geteuid() != 0)
+                what.argv.insert(what.argv.begin(), {"/usr/bin/unshare", "--map-root-user"});
+        } else {
+            what.argv = {GetParam().qemu, root + "/omer"};
+        }
+        what.env = {std::string("TZ=") + zone};
+        const time_t before = time(nullptr);
+        Outcome ran = run_program(what);
+        const time_t after = time(nullptr);
+        if (GetParam().architecture == "i386" && ran.status == 126) {  // a kernel without 32-bit x86
+            what.argv = {GetParam().qemu, root + "/omer"};
+            ran = run_program(what);
+        }
+        SCOPED_TRACE(zone);
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        EXPECT_EQ(ran.err, "");
+        const std::string first = ran.out.substr(0, ran.out.find("\r\n") + 2);
+        EXPECT_TRUE(first == report_line_at(before, zone) || first == report_line_at(after, zone)) << ran.out;
+        EXPECT_TRUE(is_exhortation_line(ran.out.substr(first.size()))) << ran.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Architectures, ReleaseLinux, testing::ValuesIn(release_architectures()),
                          [](const testing::TestParamInfo<Port>& port) { return port.param.architecture; });
 
 // Every path under root but dpkg's own database.
@@ -233,7 +348,7 @@ TEST(ReleaseWindows, ZipUnpacksIntoAFolderWithOmerExeThatRunsUnderWine) {
     expect_unpacked_with_texts(zip, work.path(), "Windows",
                                {folder + "README.txt", folder + "CHANGES.txt", folder + "LICENSE.txt"});
     const PeVersion version = read_pe_version(work.path() + "/" + folder + "omer.exe");
-    EXPECT_EQ(version.strings["ProductVersion"], VERSION);
+    EXPECT_EQ(version.strings.at("ProductVersion"), VERSION);
     Outcome ran = run_program(
         wine_command(WINE64, WINE_PREFIX, work.path() + "/" + folder + "omer.exe", libfaketime_at(kTenthOfApril)));
     EXPECT_EQ(ran, (Outcome{kTenthOfAprilOutput, "", 0}));

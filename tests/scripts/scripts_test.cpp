@@ -441,8 +441,14 @@ class Release : public ScriptTree {
 };
 
 // In the order of their names, as the release lists them.
-constexpr const char* kReleaseFiles[] = {"omer-1.2.3-dos.img", "omer-1.2.3-dos.zip",   "omer-1.2.3-windows.zip",
-                                         "omer-1.2.3.tar.gz",  "omer_1.2.3_amd64.deb", "omer_1.2.3_zeta.deb"};
+constexpr const char* kReleaseFiles[] = {"omer-1.2.3-dos.img",
+                                         "omer-1.2.3-dos.zip",
+                                         "omer-1.2.3-linux-amd64.tar.gz",
+                                         "omer-1.2.3-linux-zeta.tar.gz",
+                                         "omer-1.2.3-windows.zip",
+                                         "omer-1.2.3.tar.gz",
+                                         "omer_1.2.3_amd64.deb",
+                                         "omer_1.2.3_zeta.deb"};
 
 TEST_F(Release, KeepsEveryFileOfTheFolderThatIsNotItsOwn) {
     Outcome ran = release();
@@ -460,17 +466,20 @@ TEST_F(Release, KeepsEveryFileOfTheFolderThatIsNotItsOwn) {
     for (const auto& entry : fs::directory_iterator(folder()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"SHA256SUMS", "notes.txt", "omer-0.9.0.tar.gz", "omer-1.2.3-dos.img",
-                                               "omer-1.2.3-dos.zip", "omer-1.2.3-windows.zip", "omer-1.2.3.tar.gz",
-                                               "omer_1.2.3_amd64.deb", "omer_1.2.3_zeta.deb"}));
+    std::vector<std::string> expected = {"SHA256SUMS", "notes.txt", "omer-0.9.0.tar.gz"};
+    expected.insert(expected.end(), std::begin(kReleaseFiles), std::end(kReleaseFiles));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
     EXPECT_EQ(read_file(folder() + "/notes.txt"), "the user's own\n");
     EXPECT_EQ(read_file(folder() + "/omer-0.9.0.tar.gz"), "an older release\n");
     std::string names_summed;
     std::istringstream lines(listed);
     for (std::string line; std::getline(lines, line);)
         names_summed += line.substr(66) + "\n";
-    EXPECT_EQ(names_summed, "omer-1.2.3-dos.img\nomer-1.2.3-dos.zip\nomer-1.2.3-windows.zip\nomer-1.2.3.tar.gz\n"
-                            "omer_1.2.3_amd64.deb\nomer_1.2.3_zeta.deb\n");
+    std::string release_files;
+    for (const std::string name : kReleaseFiles)
+        release_files += name + "\n";
+    EXPECT_EQ(names_summed, release_files);
     EXPECT_EQ(run_tool({"/bin/sh", "-c", "cd \"$0\" && sha256sum --check --quiet SHA256SUMS", folder()}),
               (Outcome{"", "", 0}));
 }
