@@ -213,6 +213,15 @@ std::string report_line_at(time_t seconds, const char* zone) {
     return Capture::written;
 }
 
+// The README's table of uname -m's names leads each user to an archive.
+TEST(ReleaseLinuxNames, AreEachInTheReadmesTable) {
+    const std::string readme = read_file(SOURCE_DIR "/README.md");
+    for (const std::string& archive : linux_archives()) {
+        const std::string machine = archive.substr(archive.find("-linux-") + 7, archive.size() - 7 - archive.find("-linux-") - 7);
+        EXPECT_NE(readme.find("| `omer-VERSION-linux-" + machine + ".tar.gz`"), std::string::npos) << archive;
+    }
+}
+
 class ReleaseLinux : public testing::TestWithParam<Port> {};
 
 // The static program, from an empty root where this machine runs it
