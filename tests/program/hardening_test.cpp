@@ -49,6 +49,18 @@ TEST(Hardening, ProgramIsPieWithReadOnlyRelocationsBoundAtStart) {
     EXPECT_TRUE(imports(elf, "__stack_chk_fail")) << "no stack protector";
 }
 
+// On arm64, -mbranch-protection=standard signs the return address of
+// each function that saves it: the program holds PACIASP (0xd503233f,
+// little-endian), which no other flag puts in omer's own code.
+TEST(Hardening, Arm64ProgramSignsItsReturnAddresses) {
+    const ElfFacts elf = read_elf(OMER_BINARY);
+    ASSERT_TRUE(elf.read) << OMER_BINARY;
+    constexpr int kAarch64 = 183;
+    if (elf.target.machine != kAarch64)
+        return;  // a check of arm64's alone
+    EXPECT_NE(read_file(OMER_BINARY).find(std::string("\x3f\x23\x03\xd5", 4)), std::string::npos);
+}
+
 // The function that reads the local date holds a struct tm and no
 // character array, so only -fstack-protector-strong gives it a guard;
 // without one, the overrun returns into the bytes written over the stack.
