@@ -10,11 +10,8 @@ if(OMER_PLATFORM STREQUAL "dos")
 handle or Insufficient memory; Insufficient disk space for a write cut
 short; error N for any other code.  The errorlevel is then 1, and 0 when
 both lines were written: IF ERRORLEVEL 1 in a batch file tells a failure.")
-  set(note_names README.TXT CHANGES.TXT LICENSE.TXT)
-  set(NOTE_FILES "OMER.COM     the program
-README.TXT   this note
-CHANGES.TXT  the release notes, newest first
-LICENSE.TXT  the licence (MIT)")
+  set(program_file OMER.COM)
+  set(text_suffix .TXT)  # 8.3 names
 else()
   set(NOTE_CONSOLE "Windows")
   set(NOTE_PROGRAM "omer")
@@ -23,18 +20,27 @@ else()
 the console, or error N where Windows has none.  The exit status is then
 1, and 0 when both lines were written: %ERRORLEVEL% in cmd and
 $LASTEXITCODE in PowerShell show it.")
-  set(note_names README.txt CHANGES.txt LICENSE.txt)
-  set(NOTE_FILES "omer.exe     the program
-README.txt   this note
-CHANGES.txt  the release notes, newest first
-LICENSE.txt  the licence (MIT)")
+  set(program_file omer.exe)
+  set(text_suffix .txt)
 endif()
+set(note README${text_suffix})
+set(notes CHANGES${text_suffix})
+set(licence LICENSE${text_suffix})
+# The note's list of the files beside it, each name in a column of 13.
+set(NOTE_FILES "")
+foreach(entry "${program_file};the program" "${note};this note" "${notes};the release notes, newest first"
+    "${licence};the licence (MIT)")
+  list(GET entry 0 name)
+  list(GET entry 1 role)
+  string(LENGTH "${name}" length)
+  math(EXPR padding "13 - ${length}")
+  string(REPEAT " " ${padding} blanks)
+  string(APPEND NOTE_FILES "${name}${blanks}${role}\n")
+endforeach()
+string(STRIP "${NOTE_FILES}" NOTE_FILES)
 set(OMER_RELEASE_IMAGE omer-${PROJECT_VERSION}-dos.img)
 file(READ ${PROJECT_SOURCE_DIR}/doc/note-${OMER_PLATFORM}.in NOTE_RUNNING)
 string(CONFIGURE "${NOTE_RUNNING}" NOTE_RUNNING @ONLY)
-list(GET note_names 0 note)
-list(GET note_names 1 notes)
-list(GET note_names 2 licence)
 # Each text in CR LF, written only where it changed.
 function(write_crlf text name)
   string(REPLACE "\n" "\r\n" text "${text}")
