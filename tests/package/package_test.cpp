@@ -15,18 +15,11 @@
 #include "support/debian.h"
 #include "support/rows.h"
 #include "support/run.h"
+#include "support/text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // What program shows on the tenth of April, and what omer must.
 Outcome seen_on_the_tenth_of_april(const std::string& program) {
@@ -99,6 +92,11 @@ const NotesCase kNotesCases[] = {
     {"TopEntryOfAnotherDate", kTwoEntries, "1.0.1", "2028-03-01", {"", not_the_release("omer 1.0.1 (2028-03-01)"), 1}},
 };
 
+// What CMake's message() said on err, its lines joined again: CMake
+// indents and wraps them, between lines of its own that name the file
+// and the line.
+std::string cmake_message(const std::string& err) { return std::regex_replace(err, std::regex("\n +"), " "); }
+
 class ReleaseNotes : public testing::TestWithParam<NotesCase> {};
 
 TEST_P(ReleaseNotes, GiveTheDateAndTheChangelog) {
@@ -110,9 +108,7 @@ TEST_P(ReleaseNotes, GiveTheDateAndTheChangelog) {
     if (row.printed.status == 0) {
         EXPECT_EQ(read, row.printed);
     } else {
-        // CMake's own lines around the message name the file and line.
-        std::string said = std::regex_replace(read.err, std::regex("\n +"), " ");
-        EXPECT_NE(said.find(row.printed.err), std::string::npos) << read.err;
+        EXPECT_NE(cmake_message(read.err).find(row.printed.err), std::string::npos) << read.err;
         EXPECT_EQ(read.out, "");
         EXPECT_EQ(read.status, row.printed.status);
     }
@@ -207,14 +203,6 @@ TEST_F(DebianPackage, GivesDpkgsOwnInstalledSize) {
               dpkg_installed_size(DPKG_GENCONTROL, BUILD_DIR "/changelog", root(), work_.path() + "/source"));
 }
 
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> found;
-    std::istringstream in(text);
-    for (std::string word; in >> word;)
-        found.push_back(word);
-    return found;
-}
-
 bool has(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
@@ -228,16 +216,6 @@ Outcome configure_own_build(const std::string& build, const std::vector<std::str
                                      "-DBUILD_TESTING=OFF", "-DCMAKE_CXX_COMPILER=" CXX_COMPILER};
     argv.insert(argv.end(), settings.begin(), settings.end());
     return run_tool(argv, env);
-}
-
-// The words of each compile line in the compile_commands.json of build.
-std::vector<std::vector<std::string>> compile_lines(const std::string& build) {
-    std::vector<std::vector<std::string>> lines;
-    std::istringstream commands(read_file(build + "/compile_commands.json"));
-    for (std::string line; std::getline(commands, line);)
-        if (line.find("\"command\": ") != std::string::npos)
-            lines.push_back(words(line));
-    return lines;
 }
 
 // The flags that dpkg-buildflags gives a package build, as debhelper
@@ -362,7 +340,7 @@ TEST(GoogleTest, MissingStopsTheConfigureUnlessTestsAreOff) {
     const std::string without = "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON";
     Outcome stopped = configure_own_build(work.path() + "/on", {"-DBUILD_TESTING=ON", without});
     EXPECT_EQ(stopped.status, 1);
-    EXPECT_NE(std::regex_replace(stopped.err, std::regex("\n +"), " ")
+    EXPECT_NE(cmake_message(stopped.err)
                   .find("The tests need GoogleTest: apt-get install libgtest-dev, or configure with "
                         "-DBUILD_TESTING=OFF to build without them"),
               std::string::npos)

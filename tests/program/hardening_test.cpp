@@ -11,6 +11,7 @@
 
 #include "support/elf.h"
 #include "support/run.h"
+#include "support/text.h"
 
 namespace {
 
@@ -70,14 +71,6 @@ TEST(Hardening, StackGuardEndsAnOverrunOfTheLocalDate) {
     EXPECT_EQ(run_program(what), (Outcome{"", "*** stack smashing detected ***: terminated\n", 128 + SIGABRT}));
 }
 
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> found;
-    std::istringstream in(text);
-    for (std::string word; in >> word;)
-        found.push_back(word);
-    return found;
-}
-
 // The hardening flags that dpkg-buildflags gives for this build's
 // architecture: those that it gives by default and not with every
 // hardening feature off.
@@ -97,12 +90,10 @@ std::vector<std::string> dpkg_hardening_flags() {
 // The words of the line that compiles source, from this build's
 // compile_commands.json.
 std::vector<std::string> compile_line(const std::string& source) {
-    std::istringstream commands(read_file(BUILD_DIR "/compile_commands.json"));
-    const std::string tail = " -c " SOURCE_DIR "/" + source + "\",";
-    for (std::string line; std::getline(commands, line);)
-        if (line.find("\"command\": ") != std::string::npos && line.size() >= tail.size() &&
-            line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
-            return words(line);
+    const std::string path = SOURCE_DIR "/" + source + "\",";
+    for (const std::vector<std::string>& line : compile_lines(BUILD_DIR))
+        if (line.size() >= 2 && line[line.size() - 2] == "-c" && line.back() == path)
+            return line;
     return {};
 }
 

@@ -26,20 +26,13 @@
 #include "support/elf.h"
 #include "support/pe_version.h"
 #include "support/run.h"
+#include "support/text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string in_release(const std::string& name) { return RELEASE_DIR "/" + name; }
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // text with CR LF line ends, as the zips hold the release notes and the licence.
 std::string with_crlf(const std::string& text) {
