@@ -22,10 +22,10 @@ option(OMER_HARDENING "Harden the program as Debian does, where the flags given 
 # A program for any Linux of its architecture: linked statically, and a
 # static position-independent executable where the toolchain takes it.
 option(OMER_STATIC "Link omer statically, for the Linux archive of the release" OFF)
+include(CheckLinkerFlag)
+include(CheckPIESupported)
 if(OMER_HARDENING)
   include(CheckCXXCompilerFlag)
-  include(CheckLinkerFlag)
-  include(CheckPIESupported)
   string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
   set(given " ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}} ")
   set(given_links " ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${build_type}} ")
@@ -63,20 +63,9 @@ if(OMER_HARDENING)
   foreach(target omer omer_core)
     target_compile_options(${target} PRIVATE ${hardening})
   endforeach()
-  # Every object position independent, the tests' too, and the program a
-  # position-independent executable, static too where it can be.
+  # Every object position independent, the tests' too.
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   set_target_properties(omer omer_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  if(OMER_STATIC)
-    check_linker_flag(CXX -static-pie OMER_LINKER_TAKES_static_pie)
-  endif()
-  if(NOT OMER_STATIC)
-    check_pie_supported()
-  elseif(OMER_LINKER_TAKES_static_pie)
-    target_link_options(omer PRIVATE -static-pie)
-  else()
-    target_link_options(omer PRIVATE -static)
-  endif()
   # Read-only relocations bound at start-up.  These are options of GNU
   # ld and lld; other linkers, such as Apple's, refuse them.
   foreach(flag -Wl,-z,relro -Wl,-z,now)
@@ -90,12 +79,23 @@ if(OMER_HARDENING)
   endforeach()
 endif()
 
-if(OMER_STATIC AND NOT OMER_HARDENING)
-  target_link_options(omer PRIVATE -static)
+# How the program links: a position-independent executable where it is
+# hardened, and for the Linux archive statically, a static one of those
+# where the toolchain takes it.
+if(OMER_STATIC)
+  if(OMER_HARDENING)
+    check_linker_flag(CXX -static-pie OMER_LINKER_TAKES_static_pie)
+  endif()
+  if(OMER_HARDENING AND OMER_LINKER_TAKES_static_pie)
+    target_link_options(omer PRIVATE -static-pie)
+  else()
+    target_link_options(omer PRIVATE -static)
+  endif()
+elseif(OMER_HARDENING)
+  check_pie_supported()
 endif()
 
 # Start like a small C tool, with nothing but the C library at run time.
-include(CheckLinkerFlag)
 check_linker_flag(CXX -Wl,--as-needed OMER_LINKER_TAKES_Wl___as_needed)
 if(OMER_LINKER_TAKES_Wl___as_needed)
   target_link_options(omer PRIVATE -Wl,--as-needed)
