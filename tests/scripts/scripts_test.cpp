@@ -598,7 +598,8 @@ TEST_F(Release, TakesNoOptionAndOneFolderAtMost) {
     EXPECT_EQ(listing(), before_);
 }
 
-// A release named for its version is what was committed as that version.
+// A release named for its version is what was committed as that version;
+// it refuses before it installs anything.
 TEST_F(Release, RefusesChangesThatAreNotCommitted) {
     if (!fs::exists("/usr/bin/git"))
         GTEST_SKIP() << "needs git";
@@ -611,11 +612,12 @@ TEST_F(Release, RefusesChangesThatAreNotCommitted) {
         ASSERT_EQ(run_tool(argv, who).status, 0);
     }
     write_file(tree_.path() + "/README.md", "omer, edited\n");
-    EXPECT_EQ(release(), (Outcome{"",
+    EXPECT_EQ(release({"NOT_INSTALLED=1"}), (Outcome{"",
                                   "scripts/release: these files differ from what is committed; commit or undo them "
                                   "first:\n M README.md\n",
                                   1}));
     EXPECT_EQ(listing(), before_);
+    EXPECT_EQ(tools_.read("apt-get.log"), "") << "installed before it refused";
 }
 
 }  // namespace
