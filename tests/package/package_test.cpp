@@ -246,7 +246,7 @@ TEST(PackagerFlags, AreTakenOnceAndLeftToThePackagerWhenHardeningIsOff) {
         ASSERT_EQ(configured.status, 0) << configured.err;
         const auto lines = compile_lines(build);
         ASSERT_FALSE(lines.empty());
-        for (const auto& line : lines) {
+        for (const auto& [file, line] : lines) {
             std::vector<std::string> twice, hardening;
             for (const std::string& word : line) {
                 if (std::count(line.begin(), line.end(), word) > 1 && !has(twice, word))
@@ -254,9 +254,9 @@ TEST(PackagerFlags, AreTakenOnceAndLeftToThePackagerWhenHardeningIsOff) {
                 if (has(kHardeningFlags, word))
                     hardening.push_back(word);
             }
-            EXPECT_EQ(twice, std::vector<std::string>{}) << line.back();
+            EXPECT_EQ(twice, std::vector<std::string>{}) << file;
             if (!ours) {
-                EXPECT_EQ(hardening, std::vector<std::string>{}) << line.back();
+                EXPECT_EQ(hardening, std::vector<std::string>{}) << file;
             }
         }
     }
@@ -265,9 +265,9 @@ TEST(PackagerFlags, AreTakenOnceAndLeftToThePackagerWhenHardeningIsOff) {
 // Every object of this build, the tests' too, is position independent.
 TEST(Hardening, EveryObjectIsPositionIndependent) {
     std::vector<std::string> fixed;
-    for (const auto& line : compile_lines(BUILD_DIR))
+    for (const auto& [file, line] : compile_lines(BUILD_DIR))
         if (!has(line, "-fPIE") && !has(line, "-fPIC"))
-            fixed.push_back(line.back());
+            fixed.push_back(file);
     EXPECT_EQ(fixed, std::vector<std::string>{});
 }
 

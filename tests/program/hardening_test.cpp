@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/elf.h"
+#include "support/frozen.h"
 #include "support/run.h"
 #include "support/text.h"
 
@@ -67,7 +68,8 @@ TEST(Hardening, Arm64ProgramSignsItsReturnAddresses) {
 // without one, the overrun returns into the bytes written over the stack.
 TEST(Hardening, StackGuardEndsAnOverrunOfTheLocalDate) {
     Command what = target_command(OMER_BINARY);
-    what.env = {std::string("LD_PRELOAD=") + FAULT_SHIM, "OMER_TEST_CLOCK=overruns", "TZ=UTC"};
+    what.env = preloading({FAULT_SHIM});
+    what.env.insert(what.env.end(), {"OMER_TEST_CLOCK=overruns", "TZ=UTC"});
     EXPECT_EQ(run_program(what), (Outcome{"", "*** stack smashing detected ***: terminated\n", 128 + SIGABRT}));
 }
 
@@ -90,10 +92,9 @@ std::vector<std::string> dpkg_hardening_flags() {
 // The words of the line that compiles source, from this build's
 // compile_commands.json.
 std::vector<std::string> compile_line(const std::string& source) {
-    const std::string path = SOURCE_DIR "/" + source + "\",";
-    for (const std::vector<std::string>& line : compile_lines(BUILD_DIR))
-        if (line.size() >= 2 && line[line.size() - 2] == "-c" && line.back() == path)
-            return line;
+    for (const CompileLine& line : compile_lines(BUILD_DIR))
+        if (line.file == SOURCE_DIR "/" + source)
+            return line.words;
     return {};
 }
 

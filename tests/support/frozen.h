@@ -19,11 +19,32 @@ struct Stamp {
     const char* tz;
 };
 
+// The environment that preloads libraries, in order, into a program.
+// ld.so splits LD_PRELOAD at blanks as well as colons, so a library whose
+// path holds a blank (a build in "My Projects") goes in by its file name,
+// from its folder on LD_LIBRARY_PATH, which only colons split.
+inline std::vector<std::string> preloading(const std::vector<std::string>& libraries) {
+    std::string preload, folders;
+    for (const std::string& library : libraries) {
+        const size_t slash = library.rfind('/');
+        const bool by_name = library.find(' ') != std::string::npos && slash != std::string::npos;
+        if (by_name)
+            folders.append(folders.empty() ? "" : ":").append(library, 0, slash);
+        preload.append(preload.empty() ? "" : ":").append(library, by_name ? slash + 1 : 0);
+    }
+    std::vector<std::string> env = {"LD_PRELOAD=" + preload};
+    if (!folders.empty())
+        env.push_back("LD_LIBRARY_PATH=" + folders);
+    return env;
+}
+
 // The environment in which libfaketime freezes the clock at stamp, with
 // another library preloaded before it where one is named.
 inline std::vector<std::string> libfaketime_at(const Stamp& stamp, const std::string& preload_first = "") {
-    const std::string preload = preload_first.empty() ? LIBFAKETIME : preload_first + ":" + LIBFAKETIME;
-    return {"LD_PRELOAD=" + preload, std::string("FAKETIME=") + stamp.faketime, std::string("TZ=") + stamp.tz};
+    std::vector<std::string> env = preloading(
+        preload_first.empty() ? std::vector<std::string>{LIBFAKETIME} : std::vector<std::string>{preload_first, LIBFAKETIME});
+    env.insert(env.end(), {std::string("FAKETIME=") + stamp.faketime, std::string("TZ=") + stamp.tz});
+    return env;
 }
 
 // The seconds from the epoch of stamp, with its fraction: its local time read
@@ -54,7 +75,9 @@ inline std::string epoch_seconds_of(const Stamp& stamp) {
 // built for the program's architecture.
 inline std::vector<std::string> shim_clock_at(const std::string& seconds, const char* tz,
                                               const std::string& shim = FAULT_SHIM) {
-    return {"LD_PRELOAD=" + shim, "OMER_TEST_NOW=" + seconds, std::string("TZ=") + tz};
+    std::vector<std::string> env = preloading({shim});
+    env.insert(env.end(), {"OMER_TEST_NOW=" + seconds, std::string("TZ=") + tz});
+    return env;
 }
 
 // Whether libfaketime freezes this build's clock at stamp, found by
