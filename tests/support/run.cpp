@@ -77,9 +77,11 @@ int drain_until_exit(pid_t child, int out_fd, int err_fd, const Command& what, O
 int status_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
 // A bare environment, but for the sanitizers' settings of a sanitizer
-// build and the folder for temporary files.
+// build and the folder for temporary files, in the C locale's UTF-8 form:
+// in plain C, libarchive (CPack's tar) and Wine take no path with a byte
+// beyond ASCII, as a build in a folder of a user's own may have.
 std::vector<std::string> environment(const std::vector<std::string>& extra) {
-    std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin"};
+    std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8"};
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TMPDIR"})
         if (const char* value = std::getenv(name))
             env.push_back(std::string(name) + "=" + value);
