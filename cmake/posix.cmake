@@ -34,7 +34,7 @@ if(OMER_HARDENING)
   # Each flag, and the words of the flags given that already choose its
   # setting, one way or the other.
   foreach(pair
-      "-Wformat= -W(no-)?format "
+      "-Wformat= -W(no-)?format(=[0-9])? "
       "-Werror=format-security= -W(no-)?(error=)?format-security "
       "-fstack-protector-strong= -f(no-)?stack-protector"
       "-fstack-clash-protection= -f(no-)?stack-clash-protection "
@@ -56,9 +56,12 @@ if(OMER_HARDENING)
     endif()
   endforeach()
   unset(CMAKE_REQUIRED_FLAGS)
-  # glibc's checks need the optimizer, which the Release-like builds run.
-  if(NOT given MATCHES " -[DU]_FORTIFY_SOURCE")
-    list(APPEND hardening $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
+  # glibc's checks need the optimizer: they are added where the last -O
+  # of the flags given, or of the build type's, is not -O0.
+  string(REGEX MATCHALL " -O[^ ]*" levels "${given}")
+  list(POP_BACK levels level)
+  if(level AND NOT level STREQUAL " -O0" AND NOT given MATCHES " -[DU]_FORTIFY_SOURCE")
+    list(APPEND hardening -D_FORTIFY_SOURCE=2)
   endif()
   foreach(target omer omer_core)
     target_compile_options(${target} PRIVATE ${hardening})
@@ -68,9 +71,12 @@ if(OMER_HARDENING)
   set_target_properties(omer omer_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
   # Read-only relocations bound at start-up.  These are options of GNU
   # ld and lld; other linkers, such as Apple's, refuse them.
-  foreach(flag -Wl,-z,relro -Wl,-z,now)
+  # Each flag, and the words of the flags given that already choose it.
+  foreach(pair "-Wl,-z,relro= -z,?(no)?relro" "-Wl,-z,now= -z,?(now|lazy)")
+    string(REGEX REPLACE "= .*" "" flag "${pair}")
+    string(REGEX REPLACE "^[^ ]*= " "" chosen "${pair}")
     string(MAKE_C_IDENTIFIER "OMER_LINKER_TAKES${flag}" accepted)
-    if(NOT given_links MATCHES " ${flag} ")
+    if(NOT given_links MATCHES "${chosen}")
       check_linker_flag(CXX ${flag} ${accepted})
       if(${accepted})
         target_link_options(omer PRIVATE ${flag})

@@ -213,7 +213,8 @@ bool has(const std::vector<std::string>& list, const std::string& item) {
 Outcome configure_own_build(const std::string& build, const std::vector<std::string>& settings,
                             const std::vector<std::string>& env = {}) {
     std::vector<std::string> argv = {CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", GENERATOR,
-                                     "-DBUILD_TESTING=OFF", "-DCMAKE_CXX_COMPILER=" CXX_COMPILER};
+                                     "-DBUILD_TESTING=OFF", "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
+                                     "-DOMER_HOMEPAGE=" OMER_HOMEPAGE};
     argv.insert(argv.end(), settings.begin(), settings.end());
     return run_tool(argv, env);
 }
@@ -261,6 +262,66 @@ TEST(PackagerFlags, AreTakenOnceAndLeftToThePackagerWhenHardeningIsOff) {
         }
     }
 }
+
+// A packager's flags that decide a feature of the hardening, in the
+// flags given or in the build type's, and our flag for that feature,
+// which the compile or the link line of the program then holds count
+// times: never where the packager's chose, once where nothing did.
+struct PackagerFormCase {
+    std::string name;
+    std::vector<std::string> settings;
+    std::vector<std::string> env;
+    std::string ours;
+    long count;
+};
+
+class PackagerFlagForms : public testing::TestWithParam<PackagerFormCase> {};
+
+// The words of the line that links the program, as the build printed it.
+std::vector<std::string> link_line(const std::string& build_output) {
+    for (const std::string& line : lines_of(build_output)) {
+        const std::vector<std::string> words = shell_words(line);
+        for (size_t at = 0; at + 1 < words.size(); ++at)
+            if (words[at] == "-o" && words[at + 1] == "omer")
+                return words;
+    }
+    return {};
+}
+
+TEST_P(PackagerFlagForms, DecideTheFeatureAndOursIsAddedOnlyWhereNothingDid) {
+    const PackagerFormCase& row = GetParam();
+    TempDir work;
+    Outcome configured = configure_own_build(work.path(), row.settings, row.env);
+    ASSERT_EQ(configured.status, 0) << configured.err;
+    Outcome built = run_tool({CMAKE_COMMAND, "--build", work.path(), "--target", "omer", "--verbose"});
+    ASSERT_EQ(built.status, 0) << built.out << built.err;
+    std::vector<std::string> line = link_line(built.out);
+    if (row.ours.rfind("-Wl,", 0) != 0)
+        for (const CompileLine& compile : compile_lines(work.path()))
+            if (compile.file == SOURCE_DIR "/src/frame/main.cpp")
+                line = compile.words;
+    ASSERT_FALSE(line.empty()) << built.out;
+    EXPECT_EQ(std::count(line.begin(), line.end(), row.ours), row.count) << testing::PrintToString(line);
+}
+
+const PackagerFormCase kPackagerForms[] = {
+    {"NoStackProtectorInTheBuildTypesFlags",
+     {"-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -fno-stack-protector"}, {},
+     "-fstack-protector-strong", 0},
+    {"StackProtectorWhereNothingChoseIt", {"-DCMAKE_BUILD_TYPE=Release"}, {}, "-fstack-protector-strong", 1},
+    {"NoStackClashProtection", {"-DCMAKE_BUILD_TYPE=None"}, {"CXXFLAGS=-O2 -fno-stack-clash-protection"},
+     "-fstack-clash-protection", 0},
+    {"NoControlFlowProtection", {"-DCMAKE_BUILD_TYPE=None"}, {"CXXFLAGS=-O2 -fcf-protection=none"}, "-fcf-protection", 0},
+    {"FortifyUndefined", {"-DCMAKE_BUILD_TYPE=None"}, {"CXXFLAGS=-O2 -U_FORTIFY_SOURCE"}, "-D_FORTIFY_SOURCE=2", 0},
+    {"FortifiedWhereTheFlagsGivenOptimize", {"-DCMAKE_BUILD_TYPE=None"}, {"CXXFLAGS=-g -O2"}, "-D_FORTIFY_SOURCE=2", 1},
+    {"NotFortifiedWhereTheLastLevelIsNone", {"-DCMAKE_BUILD_TYPE=None"}, {"CXXFLAGS=-O2 -O0"}, "-D_FORTIFY_SOURCE=2", 0},
+    {"FormatCheckedAtLevelTwo", {"-DCMAKE_BUILD_TYPE=None"}, {"CXXFLAGS=-O2 -Wformat=2"}, "-Wformat", 0},
+    {"NoReadOnlyRelocations", {"-DCMAKE_BUILD_TYPE=None"}, {"LDFLAGS=-Wl,-z,norelro"}, "-Wl,-z,relro", 0},
+    {"LazyBinding", {"-DCMAKE_BUILD_TYPE=None"}, {"LDFLAGS=-Wl,-z,lazy"}, "-Wl,-z,now", 0},
+    {"BoundAtStartWhereNothingChoseIt", {"-DCMAKE_BUILD_TYPE=None"}, {}, "-Wl,-z,now", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, PackagerFlagForms, testing::ValuesIn(kPackagerForms), row_name);
 
 // Every object of this build, the tests' too, is position independent.
 TEST(Hardening, EveryObjectIsPositionIndependent) {
@@ -388,6 +449,12 @@ const PlainBuildCase kPlainBuildCases[] = {
       "scripts.gpg.tools_missing Failed", "scripts.shellcheck.tools_missing Failed", "package.tools_missing Failed", "windows.tools_missing Failed",
       "dos.tools_missing Failed"},
      8},
+    {"RequiredGroupLeavesOutItsPartsUnlessNamed",
+     {"-DOMER_REQUIRE_TESTS=package;scripts.gpg"},
+     kPackageTools,
+     {"reproducible.tools_missing Skipped", "scripts.gpg.tools_missing Failed", "scripts.shellcheck.tools_missing Skipped",
+      "package.lintian.tools_missing Skipped", "windows.tools_missing Skipped", "dos.tools_missing Skipped"},
+     8},
     {"WithoutLintianOnlyItsTestIsLeftOut",
      {"-DOMER_REQUIRE_ALL_TESTS=OFF"},
      kPackageTools,
@@ -422,11 +489,15 @@ TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelogAndNamesTheHome
     EXPECT_EQ(page.err, "");
 }
 
-// The project's own build has no home page yet, and says none.
-TEST_F(DebianPackage, NamesNoHomePageWhereTheBuildHasNone) {
+// The build's home page, or where it has none, no word of one.
+TEST_F(DebianPackage, NamesTheHomePageOfTheBuildOrNone) {
+    const std::string homepage = OMER_HOMEPAGE;
     const std::string control = run_tool({DPKG_DEB, "-f", deb_}).out;
-    EXPECT_EQ(control.find("Homepage:"), std::string::npos) << control;
-    EXPECT_EQ(read_file(BUILD_DIR "/omer.1").find("home page"), std::string::npos);
+    if (homepage.empty())
+        EXPECT_EQ(control.find("Homepage:"), std::string::npos) << control;
+    else
+        EXPECT_EQ(field(deb_, "Homepage"), homepage + "\n");
+    EXPECT_EQ(read_file(BUILD_DIR "/omer.1").find("home page") != std::string::npos, !homepage.empty());
 }
 
 // A distribution's packaging writes the copyright and the changelog in

@@ -108,14 +108,20 @@ std::ostream& operator<<(std::ostream& os, const SourceCase& c) { return os << c
 
 class DpkgBuildflags : public testing::TestWithParam<SourceCase> {};
 
+// Whether the line optimizes: its last -O is not -O0.
+bool optimizes(const std::vector<std::string>& line) {
+    const auto last = std::find_if(line.rbegin(), line.rend(), [](const std::string& word) {
+        return word.rfind("-O", 0) == 0;
+    });
+    return last != line.rend() && *last != "-O0";
+}
+
 // Each flag once; glibc's _FORTIFY_SOURCE where the line optimizes, as
 // it needs the optimizer.
 TEST_P(DpkgBuildflags, CompileLineHoldsEachHardeningFlagOnce) {
     const std::vector<std::string> line = compile_line(GetParam().source);
     ASSERT_FALSE(line.empty()) << "no compile line for " << GetParam().source;
-    const bool optimized = std::any_of(line.begin(), line.end(), [](const std::string& word) {
-        return word.rfind("-O", 0) == 0 && word != "-O0";
-    });
+    const bool optimized = optimizes(line);
     const std::vector<std::string> wanted = dpkg_hardening_flags();
     ASSERT_FALSE(wanted.empty()) << "dpkg-buildflags gives no hardening flag";
     std::vector<std::string> wrong;

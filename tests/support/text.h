@@ -25,9 +25,43 @@ inline std::vector<std::string> words(const std::string& text) {
     return found;
 }
 
+// A JSON string's text, from just after its opening quote: its escapes
+// undone, up to its closing quote.
+inline std::string json_text(const std::string& from) {
+    std::string text;
+    for (size_t at = 0; at < from.size() && from[at] != '"'; ++at)
+        text += from[at] == '\\' && at + 1 < from.size() ? from[++at] : from[at];
+    return text;
+}
+
+// The words of a command line as the shell reads them: a run within
+// double quotes, where a backslash keeps the next character, is part of
+// one word, blanks and all.
+inline std::vector<std::string> shell_words(const std::string& line) {
+    std::vector<std::string> found;
+    std::string word;
+    bool in_word = false, quoted = false;
+    for (size_t at = 0; at < line.size(); ++at) {
+        const char c = line[at];
+        if (c == '"') {
+            quoted = !quoted, in_word = true;
+        } else if (c == '\\' && at + 1 < line.size()) {
+            word += line[++at], in_word = true;
+        } else if (c == ' ' && !quoted) {
+            if (in_word)
+                found.push_back(word);
+            word.clear(), in_word = false;
+        } else {
+            word += c, in_word = true;
+        }
+    }
+    if (in_word)
+        found.push_back(word);
+    return found;
+}
+
 // A compile line of a build's compile_commands.json: the source it
-// compiles, and the words of the command (a path that holds a blank is
-// two words there, within quotes).
+// compiles, and the words of the command.
 struct CompileLine {
     std::string file;
     std::vector<std::string> words;
@@ -41,9 +75,9 @@ inline std::vector<CompileLine> compile_lines(const std::string& build) {
     for (const std::string& line : lines_of(read_file(build + "/compile_commands.json"))) {
         const std::string command_key = "  \"command\": \"", file_key = "  \"file\": \"";
         if (line.rfind(command_key, 0) == 0)
-            command = words(line.substr(command_key.size()));
+            command = shell_words(json_text(line.substr(command_key.size())));
         else if (line.rfind(file_key, 0) == 0)
-            lines.push_back({line.substr(file_key.size(), line.rfind('"') - file_key.size()), command});
+            lines.push_back({json_text(line.substr(file_key.size())), command});
     }
     return lines;
 }
