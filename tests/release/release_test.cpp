@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 #include "support/wine.h"
 #include "support/elf.h"
 #include "support/pe_version.h"
+#include "support/rows.h"
 #include "support/run.h"
 #include "support/text.h"
 
@@ -43,20 +46,25 @@ std::string with_crlf(const std::string& text) {
 }
 
 // A port of omer's: its Debian architecture, its cross compiler's
-// triplet, and the qemu-user that runs its programs; amd64 runs here.
+// triplet, the qemu-user that runs its programs, and the compiler;
+// amd64 runs here, by this build's compiler.
 struct Port {
-    std::string architecture, triplet, qemu;
+    std::string architecture, triplet, qemu, compiler;
 };
 
 std::ostream& operator<<(std::ostream& os, const Port& port) { return os << port.architecture; }
 
-// amd64, then OMER_PORTS: "ARCH:TRIPLET:QEMU" words.
+// amd64, then OMER_PORTS: "ARCH:TRIPLET:QEMU:COMPILER" words.
 std::vector<Port> release_architectures() {
-    std::vector<Port> ports = {{"amd64", "", ""}};
+    std::vector<Port> ports = {{"amd64", "", "", CXX_COMPILER}};
     std::istringstream words(OMER_PORTS);
     for (std::string word; words >> word;) {
-        const size_t first = word.find(':'), second = word.rfind(':');
-        ports.push_back({word.substr(0, first), word.substr(first + 1, second - first - 1), word.substr(second + 1)});
+        std::vector<std::string> fields;
+        std::istringstream in(word);
+        for (std::string field; std::getline(in, field, ':');)
+            fields.push_back(field);
+        fields.resize(4);
+        ports.push_back({fields[0], fields[1], fields[2], fields[3]});
     }
     return ports;
 }
@@ -206,6 +214,12 @@ std::string report_line_at(time_t seconds, const char* zone) {
     return Capture::written;
 }
 
+// Whether compiler links a static position-independent program.
+bool links_static_pie(const std::string& compiler, const std::string& folder) {
+    write_file(folder + "/probe.cpp", "int main() { return 0; }\n");
+    return run_tool({compiler, "-static-pie", "-o", folder + "/probe", folder + "/probe.cpp"}).status == 0;
+}
+
 // The README's table of uname -m's names leads each user to an archive.
 TEST(ReleaseLinuxNames, AreEachInTheReadmesTable) {
     const std::string readme = read_file(SOURCE_DIR "/README.md");
@@ -235,6 +249,7 @@ TEST_P(ReleaseLinux, ArchiveHoldsAStaticProgramThatPrintsTheTwoLinesFromAnEmptyR
     const ElfFacts elf = read_elf(folder + "/omer");
     EXPECT_EQ(elf.interpreter, "");
     EXPECT_EQ(elf.needed, std::vector<std::string>{});
+    EXPECT_EQ(elf.pie, links_static_pie(GetParam().compiler, work.path())) << "static-pie where the toolchain takes it";
 
     const std::string root = work.path() + "/root";
     fs::create_directories(root + "/usr/share/zoneinfo/Asia");
@@ -268,6 +283,51 @@ TEST_P(ReleaseLinux, ArchiveHoldsAStaticProgramThatPrintsTheTwoLinesFromAnEmptyR
 
 INSTANTIATE_TEST_SUITE_P(Architectures, ReleaseLinux, testing::ValuesIn(release_architectures()),
                          [](const testing::TestParamInfo<Port>& port) { return port.param.architecture; });
+
+// The processors that the README names for an archive, as qemu-user has
+// them: the program of the archive for an architecture runs on those it
+// is for, and dies on an instruction that the others lack.
+struct ProcessorCase {
+    std::string name;
+    std::string architecture;
+    std::string cpu;  // qemu's name for it
+    bool runs;
+};
+
+Port port_of(const std::string& architecture) {
+    for (const Port& port : release_architectures())
+        if (port.architecture == architecture)
+            return port;
+    return {};
+}
+
+class ReleaseLinuxProcessor : public testing::TestWithParam<ProcessorCase> {};
+
+TEST_P(ReleaseLinuxProcessor, RunsTheArchiveWhereTheReadmeSendsIt) {
+    const ProcessorCase& row = GetParam();
+    const Port port = port_of(row.architecture);
+    ASSERT_NE(port.qemu, "") << "no port " << row.architecture;
+    TempDir work;
+    const std::string name = linux_archive_of(port, work.path());
+    ASSERT_NE(name, "") << "no one archive for " << row.architecture;
+    Command what;
+    what.argv = {port.qemu, "-cpu", row.cpu, work.path() + "/" + name + ".tar.gz/" + name + "/omer"};
+    what.env = {"TZ=UTC"};
+    const Outcome ran = run_program(what);
+    // What qemu says of the signal on standard error is its own wording.
+    EXPECT_EQ(ran.status, row.runs ? 0 : 128 + SIGILL) << ran;
+    EXPECT_EQ(ran.out.empty(), !row.runs) << ran;
+}
+
+const ProcessorCase kProcessors[] = {
+    {"I386OnAPentiumII", "i386", "pentium2", true},
+    {"I386NotOnAPentium", "i386", "pentium", false},
+    {"ArmelOnAPiOneOrZero", "armel", "arm1176", true},
+    {"ArmhfOnAPiTwo", "armhf", "cortex-a7", true},
+    {"ArmhfNotOnAPiOneOrZero", "armhf", "arm1176", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Processors, ReleaseLinuxProcessor, testing::ValuesIn(kProcessors), row_name);
 
 // Every path under root but dpkg's own database.
 std::vector<std::string> outside_dpkgs_database(const std::string& root) {
@@ -331,12 +391,46 @@ void expect_console_note(const std::string& note, const std::string& console) {
     EXPECT_EQ(note.substr(note.size() - 2), "\r\n");
 }
 
+// The names that a note gives in its list of FILES, to its end.
+std::vector<std::string> files_named_by(const std::string& note) {
+    std::vector<std::string> names;
+    const size_t list = note.find("\r\nFILES\r\n\r\n");
+    if (list == std::string::npos)
+        return names;
+    for (const std::string& line : lines_of(note.substr(list + 11)))
+        if (!words(line).empty())
+            names.push_back(words(line).front());
+    return names;
+}
+
+// The files of the release that a note names, omer-VERSION-... .
+std::vector<std::string> release_files_named_by(const std::string& note) {
+    std::vector<std::string> names;
+    const std::regex name(std::string("omer-") + VERSION + "-[A-Za-z0-9_.-]*[A-Za-z0-9]");
+    for (std::sregex_iterator at(note.begin(), note.end(), name), end; at != end; ++at)
+        names.push_back(at->str());
+    return names;
+}
+
 // The zip unpacked into folder, with its note, the release notes and the
-// licence in its folder inside by the names given, in CR LF.
+// licence in its folder inside by the names given, in CR LF; the files
+// that its note lists are the zip's, and those of the release that it
+// names are there.
 void expect_unpacked_with_texts(const std::string& zip, const std::string& folder, const std::string& console,
                                 const std::vector<std::string>& texts) {
     ASSERT_EQ(run_tool({UNZIP, "-q", zip, "-d", folder}).status, 0);
-    expect_console_note(read_file(folder + "/" + texts[0]), console);
+    const std::string note = read_file(folder + "/" + texts[0]);
+    expect_console_note(note, console);
+    const std::string inside = fs::path(texts[0]).parent_path().string();
+    std::vector<std::string> listed = files_named_by(note), held;
+    for (const std::string& name : names_in(zip))
+        if (name.back() != '/')
+            held.push_back(fs::path(name).filename().string());
+    std::sort(listed.begin(), listed.end());
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(listed, held) << inside;
+    for (const std::string& name : release_files_named_by(note))
+        EXPECT_TRUE(name == inside || fs::exists(in_release(name))) << name << " is named by the note";
     EXPECT_EQ(read_file(folder + "/" + texts[1]), with_crlf(read_file(SOURCE_DIR "/CHANGES")));
     EXPECT_EQ(read_file(folder + "/" + texts[2]), with_crlf(read_file(SOURCE_DIR "/LICENSE")));
 }
@@ -349,6 +443,9 @@ TEST(ReleaseWindows, ZipUnpacksIntoAFolderWithOmerExeThatRunsUnderWine) {
     TempDir work;
     expect_unpacked_with_texts(zip, work.path(), "Windows",
                                {folder + "README.txt", folder + "CHANGES.txt", folder + "LICENSE.txt"});
+    const std::string note = read_file(work.path() + "/" + folder + "README.txt");
+    EXPECT_NE(note.find("    C:\\" + folder.substr(0, folder.size() - 1) + ">omer "), std::string::npos)
+        << "the note runs omer in the folder that the zip makes";
     const PeVersion version = read_pe_version(work.path() + "/" + folder + "omer.exe");
     EXPECT_EQ(version.strings.at("ProductVersion"), VERSION);
     Outcome ran = run_program(
@@ -366,10 +463,8 @@ TEST(ReleaseDos, ZipHoldsOmerComAndItsTextsByEightThreeNames) {
     EXPECT_LE(fs::file_size(work.path() + "/OMER.COM"), 2048u);
 }
 
-// The floppy holds what the zip does; DOSBox mounts a copy of it as A:
-// and runs OMER.COM from there, whose exhortation the time of the run
-// picks.
-TEST(ReleaseDos, FloppyImageIsFat12WithTheZipsFilesAndRunsInDosBox) {
+// The floppy holds what the zip does.
+TEST(ReleaseDos, FloppyImageIsFat12WithTheZipsFiles) {
     const std::string image = in_release(std::string("omer-") + VERSION + "-dos.img");
     EXPECT_EQ(read_file(image).substr(54, 8), "FAT12   ");
     EXPECT_EQ(lines_of(run_tool({MDIR, "-b", "-i", image, "::"}).out),
@@ -384,13 +479,41 @@ TEST(ReleaseDos, FloppyImageIsFat12WithTheZipsFilesAndRunsInDosBox) {
         EXPECT_EQ(read_file(work.path() + "/" + name), read_file(work.path() + "/zip/" + name)) << name;
     }
 
-    fs::copy_file(image, work.path() + "/floppy.img");
-    DosBox dos(kTenthOfApril, batch_step("FLOPPY", "A:\\OMER.COM"), {},
-               "imgmount a \"" + work.path() + "/floppy.img\" -t floppy\n");
-    EXPECT_EQ(dos.errorlevel("FLOPPY"), "0");
-    const std::string out = dos.file("FLOPPY.TXT");
-    EXPECT_EQ(out.substr(0, sizeof OMER_TENTH_OF_APRIL - 1), OMER_TENTH_OF_APRIL) << out;
-    EXPECT_TRUE(is_exhortation_line(out.substr(sizeof OMER_TENTH_OF_APRIL - 1))) << out;
+}
+
+// The commands of the DOS note, typed as they stand: its IMGMOUNT in
+// DOSBox, in the folder that holds the image by its release name, then
+// each line at a prompt (A:\>OMER, C:\>COPY ...) at its drive, with C:\DOS
+// on the PATH, as the note takes it to be.  Each run of OMER prints the
+// two lines.
+TEST(ReleaseDos, NotesCommandsRunAsTheyStand) {
+    TempDir work;
+    ASSERT_EQ(run_tool({UNZIP, "-q", in_release(std::string("omer-") + VERSION + "-dos.zip"), "-d", work.path()}).status,
+              0);
+    const std::string all = read_file(work.path() + "/README.TXT");
+    const std::string note = all.substr(std::min(all.size(), all.find("\r\nRUNNING IT\r\n")));
+    const size_t mount = note.find("IMGMOUNT ");
+    ASSERT_NE(mount, std::string::npos) << note;
+    const std::string imgmount = note.substr(mount, note.find_first_of(")\r", mount) - mount);
+    std::string batch = "MD C:\\DOS\r\nSET PATH=C:\\DOS;Z:\\\r\n";
+    int runs = 0;
+    static const std::regex prompt(R"(\r\n    ([A-Z]):\\>([^\r]*))");
+    for (std::sregex_iterator at(note.begin(), note.end(), prompt), end; at != end; ++at) {
+        const std::string drive = (*at)[1], typed = (*at)[2];
+        batch += drive + ":\r\n";
+        if (typed == "OMER")
+            batch += typed + " > C:\\RUN" + std::to_string(++runs) + ".TXT\r\n";
+        else
+            batch += typed + "\r\n";
+    }
+    batch += "C:\r\n";
+    ASSERT_GE(runs, 2) << note;
+    DosBox dos(kTenthOfApril, batch, {in_release(std::string("omer-") + VERSION + "-dos.img")}, imgmount + "\n");
+    for (int run = 1; run <= runs; ++run) {
+        const std::string out = dos.file("RUN" + std::to_string(run) + ".TXT");
+        EXPECT_EQ(out.substr(0, sizeof OMER_TENTH_OF_APRIL - 1), OMER_TENTH_OF_APRIL) << imgmount << "\n" << batch;
+        EXPECT_TRUE(is_exhortation_line(out.substr(std::min(out.size(), sizeof OMER_TENTH_OF_APRIL - 1)))) << out;
+    }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ inline std::string dosbox_conf(const std::string& folder, const std::string& mou
 
 // A folder with the programs named, mounted as C: in a DOSBox that runs
 // batch and exits, with the drives that mounts adds (DOSBox's commands,
-// a line each).  DOSBox takes its date and time from the host
+// a line each, run in that folder).  DOSBox takes its date and time from the host
 // clock when it starts; libfaketime starts that clock at the stamp and
 // lets it run, as a frozen one hangs DOSBox.
 class DosBox {
@@ -66,8 +66,9 @@ class DosBox {
         write_file(d + "/RUN.BAT", "@ECHO OFF\r\n" + batch);
         write_file(d + "/dosbox.conf", dosbox_conf(d, mounts));
 
+        // From the folder itself, where a mount names a file by its name alone.
         Command dosbox;
-        dosbox.argv = {DOSBOX, "-conf", d + "/dosbox.conf", "-exit"};
+        dosbox.argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", d, DOSBOX, "-conf", d + "/dosbox.conf", "-exit"};
         // Whole seconds: the fraction is for the clocks that stay frozen.
         dosbox.env = {"HOME=" + d, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", std::string("TZ=") + stamp.tz,
                       std::string("LD_PRELOAD=") + LIBFAKETIME,
