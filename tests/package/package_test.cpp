@@ -465,6 +465,36 @@ const PlainBuildCase kPlainBuildCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Builds, ToolsMissing, testing::ValuesIn(kPlainBuildCases), row_name);
 
+// The archive for any Linux, made by its script from this build's
+// program: each member carries SOURCE_DATE_EPOCH where it is given, and
+// the release's own time where it is not.
+TEST(LinuxArchive, MembersCarrySourceDateEpochWhereGivenAndTheReleasesTimeElse) {
+    TempDir work;
+    for (const char* given : {"", "1234567890"}) {
+        SCOPED_TRACE(*given ? "SOURCE_DATE_EPOCH given" : "none given");
+        const std::string folder = work.path() + (*given ? "/given" : "/none");
+        fs::create_directory(folder);
+        std::vector<std::string> env;
+        if (*given)
+            env.push_back(std::string("SOURCE_DATE_EPOCH=") + given);
+        Outcome made = run_tool({CMAKE_COMMAND, "-DPROGRAM=" OMER_BINARY, "-DSTRIP=" STRIP_COMMAND, "-DNAME=archive",
+                                 "-DFOLDER=" + folder, "-DEPOCH=86400", "-DFILES=" SOURCE_DIR "/LICENSE",
+                                 "-P", SOURCE_DIR "/cmake/linux-archive.cmake"},
+                                env);
+        ASSERT_EQ(made.status, 0) << made.out << made.err;
+        Outcome listed = run_tool({"tar", "--list", "--verbose", "--full-time", "--utc", "-zf", folder + "/archive.tar.gz"});
+        ASSERT_EQ(listed.status, 0) << listed.err;
+        const std::string time = *given ? "2009-02-13 23:31:30" : "1970-01-02 00:00:00";
+        std::vector<std::string> members;
+        for (const std::string& line : lines_of(listed.out)) {
+            const auto w = words(line);
+            ASSERT_GE(w.size(), 6u) << line;
+            members.push_back(w[3] + " " + w[4] + " " + w[5]);
+        }
+        EXPECT_EQ(members, (std::vector<std::string>{time + " archive/", time + " archive/LICENSE", time + " archive/omer"}));
+    }
+}
+
 // Configured with a maintainer of its own, in a build of its own.
 TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelogAndNamesTheHomePage) {
     TempDir work;
