@@ -284,6 +284,28 @@ TEST_P(ReleaseLinux, ArchiveHoldsAStaticProgramThatPrintsTheTwoLinesFromAnEmptyR
 INSTANTIATE_TEST_SUITE_P(Architectures, ReleaseLinux, testing::ValuesIn(release_architectures()),
                          [](const testing::TestParamInfo<Port>& port) { return port.param.architecture; });
 
+// The README's commands that install the archive's program and page for
+// oneself, typed as they stand in the unpacked folder, with a home of the
+// test's own: both land where the README says, whole, the folders made.
+TEST(ReleaseLinuxReadme, InstallForYourselfRunsAsItStands) {
+    const std::string readme = read_file(SOURCE_DIR "/README.md");
+    const std::string lead = "install both for yourself:\n\n```sh\n";
+    const size_t block = readme.find(lead);
+    ASSERT_NE(block, std::string::npos);
+    const size_t from = block + lead.size();
+    const std::string commands = readme.substr(from, readme.find("```", from) - from);
+    TempDir work;
+    const std::string name = linux_archive_of(release_architectures().front(), work.path());
+    ASSERT_NE(name, "");
+    const std::string folder = work.path() + "/" + name + ".tar.gz/" + name, home = work.path() + "/home";
+    fs::create_directory(home);
+    Outcome installed = run_tool({"/bin/sh", "-c", "cd \"$0\" && eval \"$1\"", folder, commands}, {"HOME=" + home});
+    EXPECT_EQ(installed, (Outcome{"", "", 0})) << commands;
+    EXPECT_EQ(read_file(home + "/.local/bin/omer"), read_file(folder + "/omer"));
+    EXPECT_EQ(read_file(home + "/.local/share/man/man1/omer.1"), read_file(folder + "/omer.1"));
+    EXPECT_EQ(fs::status(home + "/.local/bin/omer").permissions(), fs::perms(0755));
+}
+
 // The processors that the README names for an archive, as qemu-user has
 // them: the program of the archive for an architecture runs on those it
 // is for, and dies on an instruction that the others lack.
