@@ -44,8 +44,11 @@ class InstallPackages : public testing::Test {
   protected:
     void SetUp() override {
         tools_.add_all("install-packages");
-        for (const char* tool : {"sed", "grep", "cat", "env"})
-            fs::create_symlink(fs::path("/bin") / tool, tools_.path() + "/" + tool);
+        for (const char* tool : {"sed", "grep", "cat", "env"}) {
+            const std::string found = find_tool(tool);
+            ASSERT_NE(found, "") << tool << " is not on " << kBarePath;
+            fs::create_symlink(found, tools_.path() + "/" + tool);
+        }
         tools_.write("installed", "cmake:amd64 install ok installed\n"
                                   // for two architectures, as multiarch packages may be
                                   "libfaketime:amd64 install ok installed\n"
@@ -153,7 +156,7 @@ class ScriptTree : public testing::Test {
         Command what;
         what.argv = std::move(argv);
         what.argv[0] = tree_.path() + "/scripts/" + what.argv[0];
-        what.env = {"PATH=" + tools_.path() + ":/usr/bin:/bin", "STANDINS=" + tools_.path(),
+        what.env = {"PATH=" + tools_.path() + ":" + kBarePath, "STANDINS=" + tools_.path(),
                     // A tree inside the project's own work tree is not its git tree.
                     "GIT_CEILING_DIRECTORIES=" + fs::path(tree_.path()).parent_path().string()};
         what.env.insert(what.env.end(), env.begin(), env.end());
@@ -601,13 +604,14 @@ TEST_F(Release, TakesNoOptionAndOneFolderAtMost) {
 // A release named for its version is what was committed as that version;
 // it refuses before it installs anything.
 TEST_F(Release, RefusesChangesThatAreNotCommitted) {
-    if (!fs::exists("/usr/bin/git"))
+    const std::string git_tool = find_tool("git");
+    if (git_tool.empty())
         GTEST_SKIP() << "needs git";
     const std::vector<std::string> who = {"GIT_AUTHOR_NAME=t", "GIT_AUTHOR_EMAIL=t@example.org",
                                           "GIT_COMMITTER_NAME=t", "GIT_COMMITTER_EMAIL=t@example.org"};
     for (const std::vector<std::string>& git :
          {std::vector<std::string>{"init", "-q"}, {"add", "."}, {"commit", "-q", "-m", "sources"}}) {
-        std::vector<std::string> argv = {"/usr/bin/git", "-C", tree_.path()};
+        std::vector<std::string> argv = {git_tool, "-C", tree_.path()};
         argv.insert(argv.end(), git.begin(), git.end());
         ASSERT_EQ(run_tool(argv, who).status, 0);
     }

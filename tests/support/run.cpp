@@ -81,7 +81,7 @@ int status_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128
 // in plain C, libarchive (CPack's tar) and Wine take no path with a byte
 // beyond ASCII, as a build in a folder of a user's own may have.
 std::vector<std::string> environment(const std::vector<std::string>& extra) {
-    std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8"};
+    std::vector<std::string> env = {std::string("PATH=") + kBarePath, "LANG=C.UTF-8"};
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TMPDIR"})
         if (const char* value = std::getenv(name))
             env.push_back(std::string(name) + "=" + value);
@@ -212,6 +212,24 @@ Outcome run_program(const Command& asked) {
     if (!emulator.empty())
         drop_emulator_line(ran.err);
     return ran;
+}
+
+std::vector<std::string> path_folders(const std::string& path) {
+    std::vector<std::string> folders;
+    std::istringstream joined(path);
+    for (std::string folder; std::getline(joined, folder, ':');)
+        folders.push_back(folder.empty() ? "." : folder);
+    return folders;
+}
+
+std::string find_tool(const std::string& name, const std::string& path) {
+    for (const std::string& folder : path_folders(path)) {
+        const std::string candidate = folder + "/" + name;
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(candidate, ignored) && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return "";
 }
 
 Outcome run_tool(std::vector<std::string> argv, std::vector<std::string> env) {

@@ -74,6 +74,19 @@ std::ostream& operator<<(std::ostream& os, const Outcome& ran);
 
 Outcome run_program(const Command& what);
 
+// The PATH that a run has where its env sets none.  A tool of this
+// machine's is named by what a PATH finds: whether it lives in /bin or
+// in /usr/bin differs from system to system (a buildd's has no merged
+// /usr).
+inline constexpr const char* kBarePath = "/usr/local/bin:/usr/bin:/bin";
+
+// The folders of a PATH, in their order.
+std::vector<std::string> path_folders(const std::string& path = kBarePath);
+
+// The program called name that a run finds first on path, by its path,
+// or "" where there is none.
+std::string find_tool(const std::string& name, const std::string& path = kBarePath);
+
 // A tool of this machine's, with argv and the settings env.
 Outcome run_tool(std::vector<std::string> argv, std::vector<std::string> env = {});
 
