@@ -178,7 +178,7 @@ TEST_F(DebianPackage, HoldsTheProgramItsCompressedPageAndItsCopyright) {
         EXPECT_NE(listing.find(std::string(" .") + path + "\n"), std::string::npos) << path << " in " << listing;
 
     EXPECT_EQ(seen_on_the_tenth_of_april(root() + "/usr/bin/omer"), kOnTheTenthOfApril);
-    Outcome page = run_tool({"/bin/gzip", "-dc", root() + "/usr/share/man/man1/omer.1.gz"});
+    Outcome page = run_tool({find_tool("gzip"), "-dc", root() + "/usr/share/man/man1/omer.1.gz"});
     EXPECT_EQ(page.out, read_file(BUILD_DIR "/omer.1"));
     EXPECT_EQ(read_file(root() + "/usr/share/doc/omer/copyright"), read_file(SOURCE_DIR "/doc/copyright"));
 }
@@ -343,6 +343,15 @@ TEST(PlainBuild, IsFreeOfWarnings) {
         EXPECT_EQ(said.find("warning"), std::string::npos) << said;
 }
 
+// CMake's setting that hides every folder of the PATH that tools run with.
+const std::string kIgnoreTheTools = [] {
+    std::string setting = "-DCMAKE_IGNORE_PATH=";
+    for (const std::string& folder : path_folders())
+        setting += folder + ";";
+    setting.pop_back();
+    return setting;
+}();
+
 // A build of its own with its tests, configured where the tools in the
 // usual folders of programs cannot be found (as on a distribution's build
 // machine, which has GoogleTest and libfaketime alone), or where only
@@ -374,15 +383,17 @@ TEST_P(ToolsMissing, StandInForWhatCannotRun) {
     TempDir work;
     const std::string build = work.path() + "/build", tools = work.path() + "/tools";
     fs::create_directory(tools);
-    for (const std::string& tool : row.tools)
-        fs::create_symlink("/usr/bin/" + tool, tools + "/" + tool);
+    for (const std::string& tool : row.tools) {
+        const std::string found = find_tool(tool);
+        ASSERT_NE(found, "") << tool << " is not on " << kBarePath;
+        fs::create_symlink(found, tools + "/" + tool);
+    }
     std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", SOURCE_DIR, CMAKE_COMMAND};
     if (!by_preset)
         argv.insert(argv.end(), {"-S", ".", "-G", GENERATOR, "-DCMAKE_BUILD_TYPE=None"});
     argv.insert(argv.end(), row.settings.begin(), row.settings.end());
     argv.insert(argv.end(), {"-B", build, "-DBUILD_TESTING=ON", "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
-                             "-DCMAKE_MAKE_PROGRAM=" MAKE_PROGRAM, "-DCMAKE_IGNORE_PATH=/usr/local/bin;/usr/bin;/bin",
-                             "-DCMAKE_PROGRAM_PATH=" + tools});
+                             "-DCMAKE_MAKE_PROGRAM=" MAKE_PROGRAM, kIgnoreTheTools, "-DCMAKE_PROGRAM_PATH=" + tools});
     Outcome configured = run_tool(argv);
     ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
     Outcome tested = run_tool({CTEST_COMMAND, "--test-dir", build, "-R", "tools_missing"});
@@ -415,7 +426,7 @@ TEST(ToolsMissing, NameTheDebianPackagesToInstall) {
     const std::string build = work.path() + "/build";
     Outcome configured = run_tool({CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", GENERATOR,
                                    "-DCMAKE_MAKE_PROGRAM=" MAKE_PROGRAM, "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
-                                   "-DCMAKE_IGNORE_PATH=/usr/local/bin;/usr/bin;/bin"});
+                                   kIgnoreTheTools});
     ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
     Outcome told = run_tool({CTEST_COMMAND, "--test-dir", build, "-V", "-R", "^package.tools_missing$"});
     EXPECT_NE(told.out.find("the package tests need groff-base, dpkg, dpkg-dev, file: "
@@ -512,7 +523,7 @@ TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelogAndNamesTheHome
     EXPECT_EQ(field(deb, "Homepage"), homepage + "\n");
     ASSERT_EQ(run_tool({DPKG_DEB, "-x", deb, work.path() + "/root"}).status, 0);
     const std::string changelog =
-        run_tool({"/bin/gzip", "-dc", work.path() + "/root/usr/share/doc/omer/changelog.gz"}).out;
+        run_tool({find_tool("gzip"), "-dc", work.path() + "/root/usr/share/doc/omer/changelog.gz"}).out;
     EXPECT_NE(changelog.find("\n -- " + maintainer + "  "), std::string::npos) << changelog;
     Outcome page = run_tool({GROFF, "-man", "-ww", "-Tutf8", "-P-cbou", build + "/omer.1"});
     EXPECT_NE(page.out.find("The home page of omer is " + homepage + "."), std::string::npos) << page.out;
@@ -568,12 +579,15 @@ TEST(DebianPackageTools, MissingDpkgShlibdepsStopsThePackageWithItsReason) {
     TempDir work;
     const std::string tools = work.path() + "/tools";
     fs::create_directory(tools);
-    for (const char* folder : {"/usr/bin", "/bin"})
+    for (const std::string& folder : path_folders()) {
+        if (!fs::is_directory(folder))
+            continue;
         for (const auto& entry : fs::directory_iterator(folder)) {
             const fs::path name = entry.path().filename();
             if (name != "dpkg-shlibdeps" && !fs::exists(fs::symlink_status(tools / name)))
                 fs::create_symlink(entry.path(), tools / name);
         }
+    }
     Outcome packed = pack(work.path() + "/pack", BUILD_DIR, tools);
     EXPECT_NE(packed.status, 0);
     EXPECT_NE((packed.out + packed.err).find("The .deb needs dpkg-shlibdeps, file and dpkg-deb"), std::string::npos)
@@ -759,7 +773,7 @@ TEST_P(UninstallFaults, LeavesAndNamesWhatIsNotItsOwnAndKeepsWhatItCouldNotRemov
         fs::create_directory(work.path() + "/tools");
         fs::copy_file(std::string(SOURCE_DIR "/tests/package/standins/") + row.stand_ins,
                       work.path() + "/tools/" + row.stand_ins);
-        env.push_back("PATH=" + work.path() + "/tools:/usr/bin:/bin");
+        env.push_back("PATH=" + work.path() + "/tools:" + kBarePath);
     }
     const std::vector<std::string> uninstall = {SOURCE_DIR "/cmake/uninstall", record, CMAKE_COMMAND};
     const Outcome expected{with_places(row.removed.out, prefix, work.path()),
