@@ -37,6 +37,10 @@ namespace fs = std::filesystem;
 
 std::string in_release(const std::string& name) { return RELEASE_DIR "/" + name; }
 
+// A PATH with the folders of the system's own programs, such as chroot
+// and the ldconfig that dpkg looks for.
+constexpr const char* kAdminPath = "/usr/sbin:/usr/bin:/sbin:/bin";
+
 // text with CR LF line ends, as the zips hold the release notes and the licence.
 std::string with_crlf(const std::string& text) {
     std::string crlf;
@@ -187,7 +191,7 @@ std::string linux_archive_of(const Port& port, const std::string& folder) {
     for (const std::string& archive : linux_archives()) {
         const std::string into = folder + "/" + archive;
         fs::create_directories(into);
-        if (run_tool({"/bin/tar", "-C", into, "-xzf", in_release(archive)}).status != 0)
+        if (run_tool({find_tool("tar"), "-C", into, "-xzf", in_release(archive)}).status != 0)
             continue;
         const std::string name = archive.substr(0, archive.size() - 7);
         if (read_elf(into + "/" + name + "/omer").target == shim.target) {
@@ -258,9 +262,9 @@ TEST_P(ReleaseLinux, ArchiveHoldsAStaticProgramThatPrintsTheTwoLinesFromAnEmptyR
     for (const char* zone : {"UTC", "Asia/Tokyo"}) {
         Command what;
         if (GetParam().qemu.empty() || GetParam().architecture == "i386") {
-            what.argv = {"/usr/sbin/chroot", root, "/omer"};
+            what.argv = {find_tool("chroot", kAdminPath), root, "/omer"};
             if (geteuid() != 0)
-                what.argv.insert(what.argv.begin(), {"/usr/bin/unshare", "--map-root-user"});
+                what.argv.insert(what.argv.begin(), {find_tool("unshare", kAdminPath), "--map-root-user"});
         } else {
             what.argv = {GetParam().qemu, root + "/omer"};
         }
@@ -371,7 +375,7 @@ TEST(ReleaseDebInstall, DpkgInstallsTheAmd64PackageAndPurgesItWithoutATrace) {
     write_file(root + "/var/lib/dpkg/status", "");
     // dpkg looks for ldconfig and the like on PATH; the C library is not
     // in the scratch root's database.
-    const std::vector<std::string> env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
+    const std::vector<std::string> env = {std::string("PATH=") + kAdminPath};
     const std::vector<std::string> dpkg = {DPKG, "--root=" + root, "--log=/dev/null", "--force-not-root",
                                            "--force-depends"};
     std::vector<std::string> install = dpkg;
