@@ -104,10 +104,7 @@ TEST(ReleaseSums, HoldEachFileOfTheReleaseWithItsSha256) {
         expected.push_back(fs::path(deb_of(port.architecture)).filename().string());
     std::sort(expected.begin() + debs, expected.end());
 
-    std::vector<std::string> listed;
-    for (const std::string& line : lines_of(read_file(in_release("SHA256SUMS"))))
-        listed.push_back(line.substr(line.find("  ") + 2));
-    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(names_summed(read_file(in_release("SHA256SUMS"))), expected);
 
     std::vector<std::string> present;
     for (const auto& entry : fs::directory_iterator(RELEASE_DIR))

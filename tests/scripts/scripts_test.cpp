@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/rows.h"
 #include "support/run.h"
+#include "support/text.h"
 
 namespace {
 
@@ -475,14 +475,7 @@ TEST_F(Release, KeepsEveryFileOfTheFolderThatIsNotItsOwn) {
     EXPECT_EQ(names, expected);
     EXPECT_EQ(read_file(folder() + "/notes.txt"), "the user's own\n");
     EXPECT_EQ(read_file(folder() + "/omer-0.9.0.tar.gz"), "an older release\n");
-    std::string names_summed;
-    std::istringstream lines(listed);
-    for (std::string line; std::getline(lines, line);)
-        names_summed += line.substr(66) + "\n";
-    std::string release_files;
-    for (const std::string name : kReleaseFiles)
-        release_files += name + "\n";
-    EXPECT_EQ(names_summed, release_files);
+    EXPECT_EQ(names_summed(listed), std::vector<std::string>(std::begin(kReleaseFiles), std::end(kReleaseFiles)));
     EXPECT_EQ(run_tool({"/bin/sh", "-c", "cd \"$0\" && sha256sum --check --quiet SHA256SUMS", folder()}),
               (Outcome{"", "", 0}));
 }

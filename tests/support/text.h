@@ -60,6 +60,19 @@ inline std::vector<std::string> shell_words(const std::string& line) {
     return found;
 }
 
+// The names that sha256sum's lines give, in their order.  A line that is
+// not a sum, 64 hexadecimal digits, and two blanks before a name stays
+// whole among them, for a comparison to show.
+inline std::vector<std::string> names_summed(const std::string& sums) {
+    std::vector<std::string> names;
+    for (const std::string& line : lines_of(sums)) {
+        const bool summed = line.size() > 66 && line.find_first_not_of("0123456789abcdef") == 64 &&
+                            line.compare(64, 2, "  ") == 0;
+        names.push_back(summed ? line.substr(66) : line);
+    }
+    return names;
+}
+
 // A compile line of a build's compile_commands.json: the source it
 // compiles, and the words of the command.
 struct CompileLine {
