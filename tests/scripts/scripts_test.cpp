@@ -4,7 +4,9 @@
 // from a tree of its own, against cmake, ctest and cpack.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -558,18 +560,49 @@ TEST_F(Release, FetchesEachLibc6PackageOnceAndKeepsIt) {
     EXPECT_EQ(cached, std::vector<std::string>{"libc6_2.36-9_zeta.deb"});
 }
 
-// Signed with a throwaway key of a keyring in this build: the signature
-// verifies the sums, and goes in before them.
+// A GnuPG keyring of a test's own in home, whose agent is stopped with
+// it.  A socket's path holds 107 bytes at most, which a home deep in a
+// build folder passes, and where there is no /run/user/UID, gpg-agent
+// puts its sockets in the home.  There each socket's name is a file that
+// sends gpg-agent and its clients (by libassuan) to the socket of that
+// name in home/sockets, by a short path through this program's open
+// descriptor of that folder: /proc/PID/fd/N/NAME.
+class Keyring {
+  public:
+    explicit Keyring(const std::string& home) : home_(home) {
+        fs::create_directories(home + "/sockets");
+        for (const std::string& folder : {home, home + "/sockets"})
+            fs::permissions(folder, fs::perms::owner_all);
+        sockets_ = open((home + "/sockets").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const std::string sockets = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(sockets_);
+        for (const char* name : {"S.gpg-agent", "S.gpg-agent.extra", "S.gpg-agent.browser", "S.gpg-agent.ssh"})
+            write_file(home + "/" + name, "%Assuan%\nsocket=" + sockets + "/" + name + "\n");
+    }
+    ~Keyring() {
+        run_tool({GPGCONF, "--kill", "all"}, env());
+        close(sockets_);
+    }
+    Keyring(const Keyring&) = delete;
+    Keyring& operator=(const Keyring&) = delete;
+
+    std::vector<std::string> env() const { return {"GNUPGHOME=" + home_}; }
+
+  private:
+    std::string home_;
+    int sockets_;
+};
+
+// Signed with a throwaway key of a keyring in this build, whose home is
+// deeper than a socket's path may be, as a build folder may be: the
+// signature verifies the sums, and goes in before them.
 TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
-    const std::string home = tools_.path() + "/gnupg";
-    fs::create_directory(home);
-    fs::permissions(home, fs::perms::owner_all);
-    const std::vector<std::string> env = {"GNUPGHOME=" + home};
-    ASSERT_EQ(run_tool({GPG, "--batch", "--passphrase", "", "--quick-gen-key", "omer test <test@example.org>",
-                        "ed25519", "sign", "never"},
-                       env)
-                  .status,
-              0);
+    const std::string home = tools_.path() + "/" + std::string(100, 'g') + "/gnupg";
+    const Keyring keyring(home);
+    const std::vector<std::string> env = keyring.env();
+    Outcome made = run_tool(
+        {GPG, "--batch", "--passphrase", "", "--quick-gen-key", "omer test <test@example.org>", "ed25519", "sign", "never"},
+        env);
+    ASSERT_EQ(made.status, 0) << made.err;
     std::vector<std::string> signing = env;
     signing.push_back("OMER_SIGNING_KEY=test@example.org");
     Outcome ran = release(signing);
@@ -580,7 +613,6 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     EXPECT_EQ(verified.status, 0) << verified.err;
     write_file(folder() + "/SHA256SUMS", "forged\n");
     EXPECT_NE(run_tool({GPG, "--batch", "--verify", folder() + "/SHA256SUMS.asc", folder() + "/SHA256SUMS"}, env).status, 0);
-    run_tool({GPGCONF, "--kill", "all"}, env);
     // Without the variable, no signature, and none of an earlier release.
     EXPECT_EQ(release().status, 0);
     EXPECT_FALSE(fs::exists(folder() + "/SHA256SUMS.asc"));
