@@ -608,7 +608,7 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     Outcome ran = release(signing);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_NE(ran.out.find("  SHA256SUMS.asc\n"), std::string::npos) << ran.out;
-    EXPECT_EQ(ran.out.substr(ran.out.size() - 12), " SHA256SUMS\n");
+    EXPECT_TRUE(ran.out.ends_with(" SHA256SUMS\n")) << ran.out;
     Outcome verified = run_tool({GPG, "--batch", "--verify", folder() + "/SHA256SUMS.asc", folder() + "/SHA256SUMS"}, env);
     EXPECT_EQ(verified.status, 0) << verified.err;
     write_file(folder() + "/SHA256SUMS", "forged\n");
