@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, CheckInterrupted,
 // installed could pass without the tools it was meant to have.
 TEST_F(Check, StopsWhenItsPackagesCannotBeInstalled) {
     Outcome ran = run_script({"check", "--native"}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
-    EXPECT_EQ(ran, (Outcome{"Installing cmake ninja-build g++ libgtest-dev libfaketime shellcheck\n",
+    EXPECT_EQ(ran, (Outcome{"Installing cmake ninja-build g++ libgtest-dev libfaketime dpkg-dev shellcheck gpg gpg-agent git\n",
                                    "E: the archive is out of reach\n" OMER_UPDATE_FAILED, 100}));
     EXPECT_EQ(tools_.log(), "apt-get update --error-on=any\n");
 }
