@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,52 @@ TEST_F(Check, StopsAtTheFirstWorkflowThatFailsAndGivesItsCountAndStatus) {
                                    "  default: 7/7 passed\n  sanitize: 6/7 passed, failed with status 8\n",
                                    "", 8}));
     EXPECT_EQ(tools_.log(), "cmake --workflow --preset default --fresh\ncmake --workflow --preset sanitize --fresh\n");
+}
+
+// The groups of tests, by their labels: the folders of tests/ but support/.
+std::vector<std::string> test_groups() {
+    std::vector<std::string> groups;
+    for (const auto& entry : fs::directory_iterator(SOURCE_DIR "/tests"))
+        if (entry.is_directory() && entry.path().filename() != "support")
+            groups.push_back(entry.path().filename().string());
+    std::sort(groups.begin(), groups.end());
+    return groups;
+}
+
+// The groups that doc/testing.md's table of scripts/check's legs names,
+// each as `GROUP`, in the row of the command leg.
+std::vector<std::string> groups_the_doc_names_for(const std::string& leg) {
+    const std::string row = "| `" + leg + "` | ";
+    std::vector<std::string> named;
+    for (const std::string& line : lines_of(read_file(SOURCE_DIR "/doc/testing.md")))
+        if (line.rfind(row, 0) == 0)
+            for (const std::string& group : test_groups())
+                if (line.find("`" + group + "`", row.size()) != std::string::npos)
+                    named.push_back(group);
+    return named;
+}
+
+// --native tests the groups that doc/testing.md names for it, and no
+// other: ctest's -L pattern, tried on every group's label.
+TEST_F(Check, NativeRunsTheGroupsThatTheTestingDocNames) {
+    Outcome ran = run_script({"check", "--native"}, {"FAIL_PRESET=none"});
+    EXPECT_EQ(ran, (Outcome{OMER_SEVEN "\nscripts/check:\n  native: 7/7 passed\n", "", 0}));
+    const std::vector<std::string> log = lines_of(tools_.log());
+    const std::string ctest = "ctest --preset default -L ";
+    ASSERT_EQ(log.size(), 3u) << tools_.log();
+    EXPECT_EQ(log[0], "cmake --preset default --fresh");
+    EXPECT_EQ(log[1], "cmake --build --preset default");
+    ASSERT_EQ(log[2].rfind(ctest, 0), 0u) << log[2];
+    std::vector<std::string> tested;
+    try {
+        const std::regex labels(log[2].substr(ctest.size()));
+        for (const std::string& group : test_groups())
+            if (std::regex_search(group, labels))
+                tested.push_back(group);
+    } catch (const std::regex_error&) {
+        FAIL() << "not a pattern: " << log[2];
+    }
+    EXPECT_EQ(tested, groups_the_doc_names_for("scripts/check --native"));
 }
 
 TEST_F(Check, NativeStopsAtTheFirstStepThatFails) {
