@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/keyring.h"
 #include "support/rows.h"
 #include "support/run.h"
 #include "support/text.h"
@@ -450,6 +451,9 @@ class Release : public ScriptTree {
                                  "sha256sum", "git", "dpkg-query", "id"})
             fs::create_symlink(standin, tools_.path() + "/" + tool);
         copy_scripts({"release", "sources", "ports", "install-packages"});
+        for (const char* script : {"apt-repository", "archive-keyring"})
+            fs::copy_file(std::string(SOURCE_DIR "/tests/scripts/standins/apt/") + script,
+                          tree_.path() + "/scripts/" + script);
         write_file(tree_.path() + "/CMakeLists.txt",
                    "project(omer VERSION 1.2.3 DESCRIPTION \"d\" LANGUAGES CXX)\nset(OMER_RELEASE_DATE 2026-12-23)\n");
         write_file(tree_.path() + "/README.md", "omer\n");
@@ -512,6 +516,7 @@ TEST_F(Release, KeepsEveryFileOfTheFolderThatIsNotItsOwn) {
     }
     const std::string listed = read_file(folder() + "/SHA256SUMS");
     said += std::string(10 - std::to_string(listed.size()).size(), ' ') + std::to_string(listed.size()) + "  SHA256SUMS\n";
+    said += "No apt repository: apt takes only a signed one, and OMER_SIGNING_KEY names no key to sign it.\n";
     EXPECT_EQ(ran, (Outcome{said, "", 0}));
 
     std::vector<std::string> names;
@@ -607,38 +612,6 @@ TEST_F(Release, FetchesEachLibc6PackageOnceAndKeepsIt) {
     EXPECT_EQ(cached, std::vector<std::string>{"libc6_2.36-9_zeta.deb"});
 }
 
-// A GnuPG keyring of a test's own in home, whose agent is stopped with
-// it.  A socket's path holds 107 bytes at most, which a home deep in a
-// build folder passes, and where there is no /run/user/UID, gpg-agent
-// puts its sockets in the home.  There each socket's name is a file that
-// sends gpg-agent and its clients (by libassuan) to the socket of that
-// name in home/sockets, by a short path through this program's open
-// descriptor of that folder: /proc/PID/fd/N/NAME.
-class Keyring {
-  public:
-    explicit Keyring(const std::string& home) : home_(home) {
-        fs::create_directories(home + "/sockets");
-        for (const std::string& folder : {home, home + "/sockets"})
-            fs::permissions(folder, fs::perms::owner_all);
-        sockets_ = open((home + "/sockets").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const std::string sockets = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(sockets_);
-        for (const char* name : {"S.gpg-agent", "S.gpg-agent.extra", "S.gpg-agent.browser", "S.gpg-agent.ssh"})
-            write_file(home + "/" + name, "%Assuan%\nsocket=" + sockets + "/" + name + "\n");
-    }
-    ~Keyring() {
-        run_tool({GPGCONF, "--kill", "all"}, env());
-        close(sockets_);
-    }
-    Keyring(const Keyring&) = delete;
-    Keyring& operator=(const Keyring&) = delete;
-
-    std::vector<std::string> env() const { return {"GNUPGHOME=" + home_}; }
-
-  private:
-    std::string home_;
-    int sockets_;
-};
-
 // Signed with a throwaway key of a keyring in this build, whose home is
 // deeper than a socket's path may be, as a build folder may be: the
 // signature verifies the sums, and goes in before them.
@@ -650,19 +623,68 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
         {GPG, "--batch", "--passphrase", "", "--quick-gen-key", "omer test <test@example.org>", "ed25519", "sign", "never"},
         env);
     ASSERT_EQ(made.status, 0) << made.err;
+    const std::string fingerprint = [&] {
+        for (const std::string& line : lines_of(run_tool({GPG, "--batch", "--with-colons", "--fingerprint"}, env).out))
+            if (line.rfind("fpr:", 0) == 0)
+                return line.substr(line.rfind(':', line.size() - 2) + 1, 40);
+        return std::string();
+    }();
+    ASSERT_EQ(fingerprint.size(), 40u);
     std::vector<std::string> signing = env;
     signing.push_back("OMER_SIGNING_KEY=test@example.org");
     Outcome ran = release(signing);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_NE(ran.out.find("  SHA256SUMS.asc\n"), std::string::npos) << ran.out;
-    EXPECT_TRUE(ran.out.ends_with(" SHA256SUMS\n")) << ran.out;
+    EXPECT_TRUE(ran.out.ends_with(" SHA256SUMS\napt/ holds its apt repository, signed by the key " + fingerprint +
+                                  ",\nwhich omer-archive-keyring.pgp and .asc hold.\n"
+                                  "No keyring package: OMER_APT_URL names no address of the repository.\n"))
+        << ran.out;
     Outcome verified = run_tool({GPG, "--batch", "--verify", folder() + "/SHA256SUMS.asc", folder() + "/SHA256SUMS"}, env);
     EXPECT_EQ(verified.status, 0) << verified.err;
+    // The key for apt, as the release's sums list it; the repository of
+    // every package, signed by the key named.
+    const std::vector<std::string> summed = names_summed(read_file(folder() + "/SHA256SUMS"));
+    for (const char* key : {"omer-archive-keyring.asc", "omer-archive-keyring.pgp"})
+        EXPECT_NE(std::find(summed.begin(), summed.end(), key), summed.end()) << key;
+    Outcome shown = run_tool({GPG, "--batch", "--with-colons", "--show-keys", folder() + "/omer-archive-keyring.pgp"});
+    EXPECT_NE(shown.out.find(":" + fingerprint + ":"), std::string::npos) << shown.out << shown.err;
+    EXPECT_EQ(read_file(folder() + "/apt/packages"), "omer_1.2.3_amd64.deb\nomer_1.2.3_zeta.deb\n");
+    EXPECT_EQ(read_file(folder() + "/apt/signed"), "test@example.org\n");
     write_file(folder() + "/SHA256SUMS", "forged\n");
     EXPECT_NE(run_tool({GPG, "--batch", "--verify", folder() + "/SHA256SUMS.asc", folder() + "/SHA256SUMS"}, env).status, 0);
-    // Without the variable, no signature, and none of an earlier release.
-    EXPECT_EQ(release().status, 0);
-    EXPECT_FALSE(fs::exists(folder() + "/SHA256SUMS.asc"));
+
+    // With the repository's address, its keyring package too, which the
+    // repository holds, and the earlier repository replaced whole.
+    write_file(folder() + "/apt/stale", "of the release before\n");
+    signing.push_back("OMER_APT_URL=https://apt.example.org/omer");
+    ran = release(signing);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_TRUE(ran.out.ends_with("which omer-archive-keyring.pgp and .asc hold.\n")) << ran.out;
+    EXPECT_EQ(read_file(folder() + "/omer-archive-keyring_1.2.3_all.deb"),
+              "the keyring package of https://apt.example.org/omer\n");
+    EXPECT_EQ(read_file(folder() + "/apt/packages"),
+              "omer-archive-keyring_1.2.3_all.deb\nomer_1.2.3_amd64.deb\nomer_1.2.3_zeta.deb\n");
+    EXPECT_FALSE(fs::exists(folder() + "/apt/stale"));
+
+    // Without the key, no signature and no repository, and none of an
+    // earlier release.
+    ran = release();
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_TRUE(ran.out.ends_with(
+        " SHA256SUMS\nNo apt repository: apt takes only a signed one, and OMER_SIGNING_KEY names no key to sign it.\n"))
+        << ran.out;
+    for (const char* stale : {"SHA256SUMS.asc", "apt", "omer-archive-keyring.pgp", "omer-archive-keyring.asc",
+                              "omer-archive-keyring_1.2.3_all.deb"})
+        EXPECT_FALSE(fs::exists(folder() + "/" + stale)) << stale;
+}
+
+// A repository's address without a key to sign it is refused before
+// anything is made.
+TEST_F(Release, RefusesAnAptAddressWithoutASigningKey) {
+    EXPECT_EQ(release({"OMER_APT_URL=https://apt.example.org/omer"}),
+              (Outcome{"", "scripts/release: OMER_APT_URL needs OMER_SIGNING_KEY, whose key signs the repository\n", 1}));
+    EXPECT_EQ(listing(), before_);
+    EXPECT_EQ(tools_.read("apt-get.log"), "") << "installed before it refused";
 }
 
 TEST_F(Release, TakesNoOptionAndOneFolderAtMost) {
