@@ -1,7 +1,8 @@
 // The scripts against stand-ins for the tools they call, which log what
 // they are asked: scripts/install-packages against dpkg-query, apt-get,
 // sudo and id; scripts/check and scripts/reproducible, each run
-// from a tree of its own, against cmake, ctest and cpack.
+// from a tree of its own, against cmake, ctest and cpack; and the windows
+// group's tests/windows/wine-prefix against wine64 and wineserver.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -717,5 +718,85 @@ TEST_F(Release, RefusesChangesThatAreNotCommitted) {
     EXPECT_EQ(listing(), before_);
     EXPECT_EQ(tools_.read("apt-get.log"), "") << "installed before it refused";
 }
+
+// The start of the windows group's Wine prefix, its steps in order, by
+// what its messages call them.
+struct WineStep {
+    const char* what;
+    const char* tool;
+    const char* args;
+};
+
+constexpr WineStep kWineSteps[] = {{"the server that makes the prefix", "wineserver", "-p0"},
+                                   {"wineboot", "wine64", "wineboot --init"},
+                                   {"the end of that server", "wineserver", "-w"},
+                                   {"the tests' server", "wineserver", "-p"},
+                                   {"a first process", "wine64", "cmd /c exit"}};
+
+struct WinePrefixCase {
+    const char* name;
+    std::vector<std::string> env;  // for the stand-ins, and the start's time
+    size_t steps;                  // of kWineSteps that ran
+    const char* went_wrong;        // with the last of them; "" where none did
+};
+
+std::ostream& operator<<(std::ostream& os, const WinePrefixCase& c) { return os << c.name; }
+
+class WinePrefix : public testing::TestWithParam<WinePrefixCase> {
+  protected:
+    void SetUp() override {
+        for (const char* tool : {"wine64", "wineserver"})
+            fs::create_symlink(SOURCE_DIR "/tests/scripts/standins/wine/standin", tool_path(tool));
+    }
+
+    std::string tool_path(const std::string& tool) const { return tools_.path() + "/" + tool; }
+
+    StandIns tools_;
+    TempDir work_;
+};
+
+// What Wine writes is kept in the log beside the prefix, and shown
+// whole where a step fails or does not end in time, after which the
+// prefix's server is ended.
+TEST_P(WinePrefix, StartsInStepsAndShowsTheirLogWhereOneGoesWrong) {
+    const std::string prefix = work_.path() + "/prefix";
+    Command what;
+    what.argv = {SOURCE_DIR "/tests/windows/wine-prefix", "start", prefix, tool_path("wine64"),
+                 tool_path("wineserver")};
+    what.env = {"PATH=/usr/bin:/bin", "STANDINS=" + tools_.path()};
+    what.env.insert(what.env.end(), GetParam().env.begin(), GetParam().env.end());
+    what.time_limit_seconds = 20;  // a step waited for with no end would run past it
+    const Outcome ran = run_program(what);
+
+    std::string calls, log;
+    for (size_t i = 0; i < GetParam().steps; ++i) {
+        const WineStep& step = kWineSteps[i];
+        const std::string call = std::string(step.tool) + " " + step.args;
+        calls += call + "\n";
+        log += std::string("wine-prefix: ") + step.what + ": " + tool_path(step.tool) + " " + step.args + "\n" +
+               call + ": its output\n" + call + ": its errors\n";
+    }
+    const std::string went_wrong = GetParam().went_wrong;
+    if (went_wrong.empty()) {
+        EXPECT_EQ(ran, (Outcome{"", "", 0}));
+    } else {
+        calls += "wineserver -k\n";
+        EXPECT_EQ(ran, (Outcome{"",
+                                std::string("wine-prefix: ") + kWineSteps[GetParam().steps - 1].what + " " +
+                                    went_wrong + "; " + prefix + ".log holds:\n" + log,
+                                1}));
+    }
+    EXPECT_EQ(tools_.log(), calls);
+    EXPECT_EQ(read_file(prefix + ".log"), log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, WinePrefix,
+    testing::Values(WinePrefixCase{"BootsThenStartsTheTestsServer", {}, 5, ""},
+                    WinePrefixCase{"BootFails", {"FAIL_CALL=wine64 wineboot --init"}, 2, "failed with status 3"},
+                    WinePrefixCase{"ServerThatMadeThePrefixDoesNotEnd",
+                                   {"HANG_CALL=wineserver -w", "WINE_PREFIX_WAIT=2"}, 3,
+                                   "had not ended 2 seconds after the start began"}),
+    row_name);
 
 }  // namespace
