@@ -730,7 +730,7 @@ struct WineStep {
 constexpr WineStep kWineSteps[] = {{"the server that makes the prefix", "wineserver", "-p0"},
                                    {"wineboot", "wine64", "wineboot --init"},
                                    {"the end of that server", "wineserver", "-w"},
-                                   {"the tests' server", "wineserver", "-p"},
+                                   {"the tests' server", "wineserver", "-p30"},
                                    {"a first process", "wine64", "cmd /c exit"}};
 
 struct WinePrefixCase {
@@ -792,7 +792,7 @@ TEST_P(WinePrefix, StartsInStepsAndShowsTheirLogWhereOneGoesWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Start, WinePrefix,
-    testing::Values(WinePrefixCase{"BootsThenStartsTheTestsServer", {}, 5, ""},
+    testing::Values(WinePrefixCase{"BootsThenStartsATestsServerThatEndsByItself", {}, 5, ""},
                     WinePrefixCase{"BootFails", {"FAIL_CALL=wine64 wineboot --init"}, 2, "failed with status 3"},
                     WinePrefixCase{"ServerThatMadeThePrefixDoesNotEnd",
                                    {"HANG_CALL=wineserver -w", "WINE_PREFIX_WAIT=2"}, 3,
