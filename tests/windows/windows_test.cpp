@@ -1,10 +1,13 @@
 // omer.exe under Wine, against the native program and the expected bytes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cases.h"
 #include "support/rows.h"
@@ -160,13 +163,15 @@ TEST(WindowsImage, ImportsOnlyWindowsOwnDlls) {
 }
 
 // Explorer's Properties show the project's one version, its description
-// and the licence's copyright line.
+// and the licence's copyright line: the strings of the table that the
+// Translation names, US English in UTF-16.
 TEST(WindowsImage, CarriesTheVersionOfTheProject) {
     const PeVersion version = read_pe_version(OMER_EXE);
     ASSERT_TRUE(version.read) << OMER_EXE;
     const std::string numbers = std::string(VERSION) + ".0";
     EXPECT_EQ(version.file_version, numbers);
     EXPECT_EQ(version.product_version, numbers);
+    EXPECT_EQ(version.translation, "040904b0");
     std::string copyright = read_file(SOURCE_DIR "/LICENSE");
     copyright = copyright.substr(copyright.find("Copyright "));
     copyright = copyright.substr(0, copyright.find('\n'));
@@ -175,5 +180,76 @@ TEST(WindowsImage, CarriesTheVersionOfTheProject) {
         {"OriginalFilename", "omer.exe"},         {"ProductName", "omer"},   {"ProductVersion", VERSION}};
     EXPECT_EQ(version.strings, expected);
 }
+
+// The reader of the version resource, against resources made here.
+// ascii in UTF-16, with its NUL.
+std::string utf16(const std::string& ascii) {
+    std::string bytes;
+    for (char c : ascii)
+        bytes += std::string{c, '\0'};
+    return bytes + std::string(2, '\0');
+}
+
+std::string le16(size_t n) { return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8 & 0xFF)}; }
+
+// A block of a version resource, laid out as Windows reads it: its
+// length, its value's (in characters for text), its type (1 for text),
+// its key in UTF-16, then its value and its children, each on a 32-bit
+// boundary.
+std::string version_block(const std::string& key, const std::string& value, bool text, size_t value_length,
+                          const std::vector<std::string>& children = {}) {
+    std::string block = le16(0) + le16(value_length) + le16(text ? 1 : 0) + utf16(key);
+    std::vector<std::string> parts = {value};
+    parts.insert(parts.end(), children.begin(), children.end());
+    for (const std::string& part : parts) {
+        block.resize((block.size() + 3) / 4 * 4, '\0');
+        block += part;
+    }
+    return block.replace(0, 2, le16(block.size()));
+}
+
+struct TranslationCase {
+    const char* name;
+    std::vector<std::pair<uint16_t, uint16_t>> translation;  // language and code page pairs
+    std::vector<std::string> tables;                          // each with a ProductName of its own name
+    const char* looked_up;
+    std::map<std::string, std::string> strings;
+};
+
+std::ostream& operator<<(std::ostream& os, const TranslationCase& c) { return os << c.name; }
+
+class VersionReader : public testing::TestWithParam<TranslationCase> {};
+
+// The strings are those of the table that the first pair of the
+// Translation names, in any case, wherever it stands.
+TEST_P(VersionReader, TakesTheStringTableThatTheTranslationNames) {
+    std::vector<std::string> tables;
+    for (const std::string& name : GetParam().tables)
+        tables.push_back(
+            version_block(name, "", true, 0, {version_block("ProductName", utf16(name), true, name.size() + 1)}));
+    std::string pairs;
+    for (const auto& [language, code_page] : GetParam().translation)
+        pairs += le16(language) + le16(code_page);
+    const std::string fixed = std::string("\xBD\x04\xEF\xFE", 4) + std::string(48, '\0');
+    const std::string resource = version_block(
+        "VS_VERSION_INFO", fixed, false, fixed.size(),
+        {version_block("StringFileInfo", "", true, 0, tables),
+         version_block("VarFileInfo", "", true, 0, {version_block("Translation", pairs, false, pairs.size())})});
+    TempDir dir;
+    write_file(dir.path() + "/version.res", resource);
+    const PeVersion version = read_pe_version(dir.path() + "/version.res");
+    EXPECT_TRUE(version.read);
+    EXPECT_EQ(version.translation, GetParam().looked_up);
+    EXPECT_EQ(version.strings, GetParam().strings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, VersionReader,
+    testing::Values(TranslationCase{"NotTheFirst", {{0x409, 1200}}, {"040704b0", "040904B0"}, "040904b0",
+                                    {{"ProductName", "040904B0"}}},
+                    TranslationCase{"OfTheFirstPair", {{0x407, 1200}, {0x409, 1200}}, {"040904b0", "040704b0"},
+                                    "040704b0", {{"ProductName", "040704b0"}}},
+                    TranslationCase{"NoneOfThatName", {{0x409, 1252}}, {"040904b0"}, "040904e4", {}}),
+    row_name);
 
 }  // namespace
