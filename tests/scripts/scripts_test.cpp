@@ -730,7 +730,7 @@ struct WineStep {
 constexpr WineStep kWineSteps[] = {{"the server that makes the prefix", "wineserver", "-p0"},
                                    {"wineboot", "wine64", "wineboot --init"},
                                    {"the end of that server", "wineserver", "-w"},
-                                   {"the tests' server", "wineserver", "-p30"},
+                                   {"the tests' server", "wineserver", "-p300"},
                                    {"a first process", "wine64", "cmd /c exit"}};
 
 struct WinePrefixCase {
