@@ -61,7 +61,8 @@ Outcome make_repository(const SigningKey& key, const std::string& folder, const 
     return run_tool(argv, key.env());
 }
 
-// The release's amd64 package as a newer version, in folder.
+// The release's amd64 package as a newer version, in folder, by a name
+// that says nothing of what it is.
 std::string newer_package(const std::string& folder) {
     const std::string tree = folder + "/newer";
     EXPECT_EQ(run_tool({DPKG_DEB, "--raw-extract", release_deb("amd64"), tree}).status, 0);
@@ -69,7 +70,7 @@ std::string newer_package(const std::string& folder) {
     const std::string field = "\nVersion: " + kVersion + "\n";
     control.replace(control.find(field), field.size(), "\nVersion: " + kNewer + "\n");
     write_file(tree + "/DEBIAN/control", control);
-    const std::string deb = folder + "/omer_" + kNewer + "_amd64.deb";
+    const std::string deb = folder + "/newer.deb";
     EXPECT_EQ(run_tool({DPKG_DEB, "--root-owner-group", "--build", tree, deb}).status, 0);
     return deb;
 }
@@ -219,6 +220,14 @@ TEST_F(AptRepository, ListsEachArchitecturesPackageWithItsSha256) {
     std::sort(architectures.begin(), architectures.end());
     ASSERT_EQ(architectures.size(), 8u);
     ASSERT_EQ(make_repository(key_, repository(), debs), (Outcome{"", "", 0}));
+    // Readable by all: apt reads a file: repository as a user of its own.
+    std::vector<std::string> not_readable;
+    for (const auto& entry : fs::recursive_directory_iterator(repository()))
+        if ((entry.status().permissions() & fs::perms::others_read) == fs::perms::none)
+            not_readable.push_back(entry.path().string());
+    if ((fs::status(repository()).permissions() & fs::perms::others_exec) == fs::perms::none)
+        not_readable.push_back(repository());
+    EXPECT_EQ(not_readable, std::vector<std::string>{});
     for (const std::string& architecture : architectures) {
         SCOPED_TRACE(architecture);
         const auto listed = stanzas(read_file(repository() + "/dists/stable/main/binary-" + architecture + "/Packages"));
