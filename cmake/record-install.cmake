@@ -1,20 +1,52 @@
 # Run by `cmake --install` before and after each of its install rules:
 # appends to OMER_INSTALL_RECORD the files that the rule puts in the
-# folder OMER_RECORD_DIR, as their SHA-256 and their path, so that an
-# install that stops half way, inside a rule too, still leaves a record
-# of all it may have put in place.  Before the rule, a file's sum is its
-# source's, which the copy gives; after it, the installed file's, which a
-# strip may have changed.  The first run of an install records its
-# prefix, under DESTDIR, as "prefix PATH", and the folder that is the
-# package's own as "folder PATH".  CPack runs the same install rules into
-# its staging folder, and not as a script of its own, so
-# CMAKE_SCRIPT_MODE_FILE tells the two apart.  Paths are kept in quoted
-# strings, never in lists, so that any byte but a newline may be in them.
+# folder OMER_RECORD_DIR, by their canonical paths (absolute, with no
+# symbolic link, "." or ".." in them), fixed here, so that the uninstall
+# never has to resolve a path itself.  An install that stops half way,
+# inside a rule too, still leaves a record of all it may have put in
+# place.  The lines (the uninstall reads them; the latest for a path
+# counts):
+#   prefix PATH       the canonical prefix, under DESTDIR, of the install
+#                     whose lines follow
+#   given PATH        that prefix as the install was given it, made
+#                     absolute, which is how dpkg may know its files
+#   folder PATH       the package's own folder
+#   was SUM|none PATH what stood at PATH before the copy, by its SHA-256
+#   copy SUM PATH     the copy begins, of a source of that SHA-256
+#   SUM PATH          the file as the rule left it (a strip may change it)
+# CPack runs the same install rules into its staging folder, and not as a
+# script of its own, so CMAKE_SCRIPT_MODE_FILE tells the two apart.
+# Paths are kept in quoted strings, never in lists, so that any byte but
+# a line end may be in them.
 if(NOT DEFINED CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-# Where a destination of install() puts its files.
+# The canonical form of the absolute path: the real path of the part that
+# exists, and the rest, which the install makes as real folders, as it
+# stands.  A dangling symbolic link on the way would be written through.
+function(omer_canonical variable path)
+  set(rest "")
+  set(at "${path}")
+  while(NOT EXISTS "${at}" AND NOT IS_SYMLINK "${at}")
+    cmake_path(GET at FILENAME name)
+    cmake_path(GET at PARENT_PATH parent)
+    if(parent STREQUAL at)
+      break()
+    endif()
+    set(rest "/${name}${rest}")
+    set(at "${parent}")
+  endwhile()
+  if(IS_SYMLINK "${at}" AND NOT EXISTS "${at}")
+    message(FATAL_ERROR "Cannot install into ${path}: the symbolic link ${at} on its way leads nowhere")
+  endif()
+  file(REAL_PATH "${at}" real)
+  cmake_path(SET canonical NORMALIZE "${real}${rest}")
+  string(REGEX REPLACE "(.)/$" "\\1" canonical "${canonical}")
+  set(${variable} "${canonical}" PARENT_SCOPE)
+endfunction()
+
+# Where a destination of install() puts its files, as the install spells it.
 macro(omer_installed_folder variable destination)
   if(IS_ABSOLUTE "${destination}")
     set(${variable} "$ENV{DESTDIR}${destination}")
@@ -23,29 +55,55 @@ macro(omer_installed_folder variable destination)
   endif()
 endmacro()
 
+# The first run of an install makes its prefix and DESTDIR absolute, as
+# the files would land from the folder it runs in, for every rule after
+# it, so that no path of the record depends on where it is read from.
 if(NOT DEFINED omer_install_recorded)
+  if(CMAKE_INSTALL_PREFIX MATCHES "[\r\n]" OR "$ENV{DESTDIR}" MATCHES "[\r\n]")
+    message(FATAL_ERROR "Cannot install into a prefix or DESTDIR with a line end in it: the record holds a path a line")
+  endif()
+  if(NOT IS_ABSOLUTE "${CMAKE_INSTALL_PREFIX}" AND NOT "$ENV{DESTDIR}" STREQUAL "")
+    message(FATAL_ERROR "Cannot install with DESTDIR into the relative prefix ${CMAKE_INSTALL_PREFIX}: give an absolute one")
+  endif()
+  if(NOT "$ENV{DESTDIR}" STREQUAL "" AND NOT IS_ABSOLUTE "$ENV{DESTDIR}")
+    set(ENV{DESTDIR} "${CMAKE_CURRENT_BINARY_DIR}/$ENV{DESTDIR}")
+  endif()
+  if(NOT IS_ABSOLUTE "${CMAKE_INSTALL_PREFIX}")
+    set(CMAKE_INSTALL_PREFIX "${CMAKE_CURRENT_BINARY_DIR}/${CMAKE_INSTALL_PREFIX}")
+  endif()
+  cmake_path(SET given NORMALIZE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  string(REGEX REPLACE "(.)/$" "\\1" given "${given}")
+  omer_canonical(prefix "${given}")
   omer_installed_folder(folder "${OMER_OWN_FOLDER}")
-  file(APPEND "${OMER_INSTALL_RECORD}" "prefix $ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}\nfolder ${folder}\n")
+  omer_canonical(folder "${folder}")
+  file(APPEND "${OMER_INSTALL_RECORD}" "prefix ${prefix}\ngiven ${given}\nfolder ${folder}\n")
   set(omer_install_recorded TRUE)
 endif()
 omer_installed_folder(folder "${OMER_RECORD_DIR}")
+omer_canonical(folder "${folder}")
 foreach(source IN LISTS OMER_RECORD_SOURCES)
   get_filename_component(name "${source}" NAME)
   set(path "${folder}/${name}")
   if(OMER_RECORD_STAGE STREQUAL "before")
     # install() would put the file inside a folder in its place, where
-    # nothing would find it again.
-    if(IS_DIRECTORY "${path}")
+    # nothing would find it again, or write through a link to elsewhere.
+    if(IS_SYMLINK "${path}")
+      message(FATAL_ERROR "Cannot install ${path}: a symbolic link stands in its place")
+    elseif(IS_DIRECTORY "${path}")
       message(FATAL_ERROR "Cannot install ${path}: a folder stands in its place")
     endif()
     if(NOT EXISTS "${source}")
       continue()  # the rule stops there
     endif()
+    if(EXISTS "${path}")
+      file(SHA256 "${path}" was)
+    else()
+      set(was none)
+    endif()
     file(SHA256 "${source}" sum)
+    file(APPEND "${OMER_INSTALL_RECORD}" "was ${was} ${path}\ncopy ${sum} ${path}\n")
   elseif(EXISTS "${path}" AND NOT IS_DIRECTORY "${path}")
     file(SHA256 "${path}" sum)
-  else()
-    continue()
+    file(APPEND "${OMER_INSTALL_RECORD}" "${sum} ${path}\n")
   endif()
-  file(APPEND "${OMER_INSTALL_RECORD}" "${sum} ${path}\n")
 endforeach()
