@@ -1,5 +1,7 @@
 // Installing omer: cmake --install and uninstall, the manual page, the .deb.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -693,19 +695,29 @@ TEST(Uninstall, RemovesWhatAWholeInstallAndOneThatStoppedHalfWayPutInPlace) {
 
 // The uninstall against what a user's machine may do to an install: a
 // build of its own, installed into a fresh prefix for each row, which the
-// row changes before cmake/uninstall reads the record.  In the texts, {P}
-// stands for the prefix and {W} for the row's folder; the listing is of
-// {W}, but for the record and the stand-ins, with "/" after a folder and
-// "@" after a link.
+// row prepares before the install and changes after it, before
+// cmake/uninstall reads the record.  In the texts, {P} stands for the
+// folder where the install puts its files, {W} for the row's folder; the
+// listing is of {W}, but for the record and the stand-ins, with "/" after
+// a folder and "@" after a link.
 struct UninstallCase {
     const char* name;
-    const char* prefix;          // the prefix's own name, in {W}
-    const char* missing_source;  // "" or a file of the build taken away, so that its rule stops half way
-    void (*change)(const std::string& prefix, const std::string& work, const std::string& record);
-    const char* stand_ins;  // of tests/package/standins, first on PATH: "" or "rm" or "dpkg-query"
+    const char* prefix;  // where the files land, in {W}
+    // The install, as sh runs it with $CMAKE, $B (the build), $W and
+    // $PREFIX ({W}/prefix) set; its status.
+    const char* install = "exec \"$CMAKE\" --install \"$B\" --prefix \"$PREFIX\"";
+    int installed = 0;
+    const char* docdir = "";          // an absolute CMAKE_INSTALL_DOCDIR for the build, or "" for its own
+    const char* missing_source = "";  // a file of the build taken away, so that its rule stops half way
+    void (*prepare)(const std::string& prefix, const std::string& work) = nullptr;
+    void (*change)(const std::string& prefix, const std::string& work, const std::string& record) = nullptr;
+    const char* stand_ins = "";  // of tests/package/standins, first on PATH: "" or "rm" or "dpkg-query"
+    bool as_another_user = false;  // the uninstall as nobody, after root's install
+    bool interrupted = false;      // by ^C, once the dpkg-query stand-in is asked
     Outcome removed;
     const char* left;    // the listing afterwards
-    const char* record;  // the record afterwards, or "" where it is gone
+    const char* record;  // the record afterwards: "" where it is gone, "=" where it is as it was
+    bool later_removes_the_rest = true;  // a later uninstall, once it can, where a record is kept
 };
 
 std::ostream& operator<<(std::ostream& os, const UninstallCase& c) { return os << c.name; }
@@ -740,6 +752,18 @@ std::string listing(const std::string& folder, const std::string& record) {
 
 std::string sha256(const std::string& path) { return run_tool({CMAKE_COMMAND, "-E", "sha256sum", path}).out.substr(0, 64); }
 
+// The record as a row states it: "SUM PATH" is the SHA-256 of PATH.
+std::string with_sums(std::string text) {
+    for (size_t at = 0; (at = text.find("SUM ", at)) != std::string::npos;) {
+        const size_t end = text.find('\n', at);
+        text.replace(at, 3, sha256(text.substr(at + 4, end - at - 4)));
+    }
+    return text;
+}
+
+// The user that the uninstall runs as, where a row asks for another.
+const std::vector<std::string> kAsNobody = {find_tool("setpriv"), "--reuid=65534", "--regid=65534", "--clear-groups"};
+
 class UninstallFaults : public testing::TestWithParam<UninstallCase> {
   protected:
     static void SetUpTestSuite() {
@@ -749,6 +773,14 @@ class UninstallFaults : public testing::TestWithParam<UninstallCase> {
     }
     static void TearDownTestSuite() { delete build_; }
 
+    // The build's install folder for documents: docdir, or its own for "".
+    static void set_docdir(const std::string& docdir) {
+        Outcome configured = configure_own_build(
+            build_->path(), {"-DCMAKE_BUILD_TYPE=Release",
+                             "-DCMAKE_INSTALL_DOCDIR=" + (docdir.empty() ? std::string("share/doc/omer") : docdir)});
+        ASSERT_EQ(configured.status, 0) << configured.err;
+    }
+
     static TempDir* build_;
 };
 
@@ -756,109 +788,281 @@ TempDir* UninstallFaults::build_ = nullptr;
 
 TEST_P(UninstallFaults, LeavesAndNamesWhatIsNotItsOwnAndKeepsWhatItCouldNotRemove) {
     const UninstallCase& row = GetParam();
+    if (row.as_another_user && (geteuid() != 0 || kAsNobody[0].empty()))
+        GTEST_SKIP() << "an install as root and an uninstall as another user need root and setpriv";
     TempDir work;
     const std::string prefix = work.path() + "/" + row.prefix, record = work.path() + "/record";
     const std::string build_record = build_->path() + "/install_record.txt";
     fs::remove(build_record);
     if (*row.missing_source)
+        fs::copy_file(build_->path() + "/" + row.missing_source, work.path() + "/taken");
+    if (*row.missing_source)
         fs::remove(build_->path() + "/" + row.missing_source);
-    Outcome installed = run_tool({CMAKE_COMMAND, "--install", build_->path(), "--prefix", prefix});
-    ASSERT_EQ(installed.status != 0, *row.missing_source != '\0') << installed.out << installed.err;
-    fs::rename(build_record, record);
+    if (*row.docdir)
+        set_docdir(row.docdir);
+    if (row.prepare)
+        row.prepare(prefix, work.path());
+    Outcome installed = run_tool({"/bin/sh", "-c", row.install},
+                                 {"CMAKE=" CMAKE_COMMAND, "B=" + build_->path(), "W=" + work.path(),
+                                  "PREFIX=" + work.path() + "/prefix"});
+    if (*row.docdir)
+        set_docdir("");
+    if (*row.missing_source)
+        fs::rename(work.path() + "/taken", build_->path() + "/" + row.missing_source);
+    ASSERT_EQ(installed.status, row.installed) << installed.out << installed.err;
+    if (fs::exists(build_record))
+        fs::rename(build_record, record);
     if (row.change)
         row.change(prefix, work.path(), record);
+    const std::string before = fs::exists(record) ? read_file(record) : "";
 
-    std::vector<std::string> env = {"OWNED=" + work.path() + "/owned"};
+    Command uninstall;
+    uninstall.argv = {SOURCE_DIR "/cmake/uninstall", record, CMAKE_COMMAND};
+    if (row.as_another_user)
+        uninstall.argv.insert(uninstall.argv.begin(), kAsNobody.begin(), kAsNobody.end());
+    uninstall.env = {"OWNED=" + work.path() + "/owned", "STUCK=" + work.path() + "/stuck"};
     if (*row.stand_ins) {
         fs::create_directory(work.path() + "/tools");
         fs::copy_file(std::string(SOURCE_DIR "/tests/package/standins/") + row.stand_ins,
                       work.path() + "/tools/" + row.stand_ins);
-        env.push_back("PATH=" + work.path() + "/tools:" + kBarePath);
+        uninstall.env.push_back("PATH=" + work.path() + "/tools:" + kBarePath);
     }
-    const std::vector<std::string> uninstall = {SOURCE_DIR "/cmake/uninstall", record, CMAKE_COMMAND};
+    if (row.interrupted) {
+        uninstall.env.push_back("HALT=" + work.path() + "/halted");
+        uninstall.interrupt_when = work.path() + "/halted";
+        uninstall.interrupt_signal = SIGINT;
+    }
     const Outcome expected{with_places(row.removed.out, prefix, work.path()),
                            with_places(row.removed.err, prefix, work.path()), row.removed.status};
-    EXPECT_EQ(run_tool(uninstall, env), expected);
+    EXPECT_EQ(run_program(uninstall), expected);
     EXPECT_EQ(listing(work.path(), record), with_places(row.left, prefix, work.path()));
-    std::string kept = with_places(row.record, prefix, work.path());
-    for (size_t at = 0; (at = kept.find("SUM ", at)) != std::string::npos;) {
-        const size_t end = kept.find('\n', at);
-        kept.replace(at, 3, sha256(kept.substr(at + 4, end - at - 4)));
-    }
+    const std::string kept = std::string(row.record) == "=" ? before : with_sums(with_places(row.record, prefix, work.path()));
     EXPECT_EQ(fs::exists(record) ? read_file(record) : "", kept);
-    if (*row.record) {  // once it can, a later uninstall removes the rest
-        EXPECT_EQ(run_tool(uninstall, {"OWNED=" + work.path() + "/owned"}).status, 0);
+    if (*row.record && row.later_removes_the_rest) {  // once it can, a later uninstall removes the rest
+        const Outcome later = run_tool({SOURCE_DIR "/cmake/uninstall", record, CMAKE_COMMAND}, {"OWNED=" + work.path() + "/owned"});
+        EXPECT_EQ(later.status, 0) << later;
         EXPECT_FALSE(fs::exists(record));
     }
 }
 
+// What each row's install puts in place, and the same once the uninstall
+// has removed it all: the folders that others may share.
+#define INSTALLED_UNDER(P)                                                                                       \
+    P "/\n" P "/bin/\n" P "/bin/omer\n" P "/share/\n" P "/share/doc/\n" P "/share/doc/omer/\n" P                  \
+      "/share/doc/omer/changelog.gz\n" P "/share/doc/omer/copyright\n" P "/share/man/\n" P "/share/man/man1/\n" P \
+      "/share/man/man1/omer.1\n"
+#define SHARED_UNDER(P) P "/\n" P "/bin/\n" P "/share/\n" P "/share/doc/\n" P "/share/man/\n" P "/share/man/man1/\n"
+const char kRemovedAll[] =
+    "Removed {P}/share/doc/omer/changelog.gz\nRemoved {P}/share/doc/omer/copyright\nRemoved {P}/share/man/man1/omer.1\n"
+    "Removed {P}/bin/omer\nRemoved {P}/share/doc/omer\n";
+
 const UninstallCase kUninstallCases[] = {
-    {"RemovesAllFromAPrefixOfAnyBytes", "\xC3\xBC;x", "", nullptr, "",
-     {"Removed {P}/share/doc/omer/changelog.gz\nRemoved {P}/share/doc/omer/copyright\nRemoved {P}/share/man/man1/omer.1\n"
-      "Removed {P}/bin/omer\nRemoved {P}/share/doc/omer\n",
-      "", 0},
-     "{P}/\n{P}/bin/\n{P}/share/\n{P}/share/doc/\n{P}/share/man/\n{P}/share/man/man1/\n", ""},
-    {"KeepsInTheRecordAFileItCannotRemove", "prefix", "", nullptr, "rm",
-     {"Removed {P}/share/doc/omer/changelog.gz\nRemoved {P}/share/doc/omer/copyright\nRemoved {P}/share/man/man1/omer.1\n"
-      "Removed {P}/share/doc/omer\n",
-      "Could not remove {P}/bin/omer: Read-only file system\n", 1},
-     "{P}/\n{P}/bin/\n{P}/bin/omer\n{P}/share/\n{P}/share/doc/\n{P}/share/man/\n{P}/share/man/man1/\n",
-     "prefix {P}\nSUM {P}/bin/omer\n"},
-    {"LeavesARecordedPathOutsideThePrefix", "prefix", "",
-     [](const std::string& prefix, const std::string& work, const std::string& record) {
-         write_file(work + "/mine", "a file of the user's\n");
-         std::ofstream(record, std::ios::app) << sha256(work + "/mine") << " " << work << "/mine\n"
-                                              << sha256(work + "/mine") << " " << prefix << "/../mine\n";
-     },
-     "",
-     {"Left {P}/../mine: it is outside the prefix of its install, '{P}'\n"
-      "Left {W}/mine: it is outside the prefix of its install, '{P}'\n"
-      "Removed {P}/share/doc/omer/changelog.gz\nRemoved {P}/share/doc/omer/copyright\nRemoved {P}/share/man/man1/omer.1\n"
-      "Removed {P}/bin/omer\nRemoved {P}/share/doc/omer\n",
-      "", 0},
-     "{W}/mine\n{P}/\n{P}/bin/\n{P}/share/\n{P}/share/doc/\n{P}/share/man/\n{P}/share/man/man1/\n", ""},
-    {"NeverGoesThroughALink", "prefix", "",
-     [](const std::string& prefix, const std::string& work, const std::string&) {
-         fs::rename(prefix + "/share/doc/omer", work + "/elsewhere");
-         fs::create_directory_symlink(work + "/elsewhere", prefix + "/share/doc/omer");
-     },
-     "",
-     {"Left {P}/share/doc/omer/changelog.gz: it is reached through the symbolic link {P}/share/doc/omer\n"
-      "Left {P}/share/doc/omer/copyright: it is reached through the symbolic link {P}/share/doc/omer\n"
-      "Removed {P}/share/man/man1/omer.1\nRemoved {P}/bin/omer\n"
-      "Left {P}/share/doc/omer: it is reached through the symbolic link {P}/share/doc/omer\n",
-      "", 0},
-     "{W}/elsewhere/\n{W}/elsewhere/changelog.gz\n{W}/elsewhere/copyright\n{P}/\n{P}/bin/\n{P}/share/\n"
-     "{P}/share/doc/\n{P}/share/doc/omer@\n{P}/share/man/\n{P}/share/man/man1/\n",
-     ""},
-    {"LeavesAFileThatAPackageOwns", "prefix", "",
-     [](const std::string& prefix, const std::string& work, const std::string&) {
-         write_file(work + "/owned", prefix + "/share/doc/omer/copyright\n");
-     },
-     "dpkg-query",
-     {"Removed {P}/share/doc/omer/changelog.gz\nLeft {P}/share/doc/omer/copyright: the package omer owns it\n"
-      "Removed {P}/share/man/man1/omer.1\nRemoved {P}/bin/omer\n",
-      "", 0},
-     "{W}/owned\n{P}/\n{P}/bin/\n{P}/share/\n{P}/share/doc/\n{P}/share/doc/omer/\n{P}/share/doc/omer/copyright\n"
-     "{P}/share/man/\n{P}/share/man/man1/\n",
-     ""},
-    {"LeavesWhatStandsInAFilesPlace", "prefix", "",
-     [](const std::string& prefix, const std::string&, const std::string&) {
-         fs::remove(prefix + "/share/man/man1/omer.1");
-         fs::create_directory(prefix + "/share/man/man1/omer.1");
-     },
-     "",
-     {"Removed {P}/share/doc/omer/changelog.gz\nRemoved {P}/share/doc/omer/copyright\n"
-      "Left {P}/share/man/man1/omer.1: it is not the file that was installed\nRemoved {P}/bin/omer\n"
-      "Removed {P}/share/doc/omer\n",
-      "", 0},
-     "{P}/\n{P}/bin/\n{P}/share/\n{P}/share/doc/\n{P}/share/man/\n{P}/share/man/man1/\n{P}/share/man/man1/omer.1/\n", ""},
+    {.name = "RemovesAllFromAPrefixWithABlankAndBytesBeyondAscii",
+     .prefix = "\xC3\xBC; x",
+     .install = "exec \"$CMAKE\" --install \"$B\" --prefix \"$W/\xC3\xBC; x\"",
+     .removed = {kRemovedAll, "", 0},
+     .left = SHARED_UNDER("{P}"),
+     .record = ""},
+    // The prefix and DESTDIR are made absolute from the folder that the
+    // install runs in, where the files land, and not read from the build.
+    {.name = "RemovesWhatAnInstallIntoARelativePrefixPutInPlace",
+     .prefix = "prefix",
+     .install = "mkdir \"$W/away\" && cd \"$W/away\" && exec \"$CMAKE\" --install \"$B\" --prefix ../prefix",
+     .removed = {kRemovedAll, "", 0},
+     .left = "{W}/away/\n" SHARED_UNDER("{P}"),
+     .record = ""},
+    {.name = "RemovesWhatARelativeDestdirGotWithAnAbsoluteDocdirInsideThePrefix",
+     .prefix = "staged/opt/omer",
+     .install = "mkdir \"$W/away\" && cd \"$W/away\" && DESTDIR=../staged exec \"$CMAKE\" --install \"$B\" --prefix /opt/omer",
+     .docdir = "/opt/omer/share/doc/omer",
+     .removed = {kRemovedAll, "", 0},
+     .left = "{W}/away/\n{W}/staged/\n{W}/staged/opt/\n" SHARED_UNDER("{P}"),
+     .record = ""},
+    {.name = "FindsNothingToUninstallWhereThePrefixHeldALineEnd",
+     .prefix = "prefix",
+     .install = "exec \"$CMAKE\" --install \"$B\" --prefix \"$W/pre\nfix\"",
+     .installed = 1,
+     .removed = {"Nothing to uninstall: there is no record of an install at {W}/record\n", "", 0},
+     .left = "",
+     .record = ""},
+    {.name = "RemovesNothingFromARecordWithCrLfLineEnds",
+     .prefix = "prefix",
+     .change =
+         [](const std::string&, const std::string&, const std::string& record) {
+             write_file(record, std::regex_replace(read_file(record), std::regex("\n"), "\r\n"));
+         },
+     .removed = {"", "Cannot uninstall: line 1 of the record is not one that cmake --install writes\n", 1},
+     .left = INSTALLED_UNDER("{P}"),
+     .record = "=",
+     .later_removes_the_rest = false},
+    // A file of the package's own folder stays, and so does the folder,
+    // in the record too, for the later uninstall that removes both.
+    {.name = "KeepsInTheRecordAFileItCannotRemoveAndItsFolder",
+     .prefix = "prefix",
+     .change = [](const std::string& prefix, const std::string& work,
+                  const std::string&) { write_file(work + "/stuck", prefix + "/share/doc/omer/copyright\n"); },
+     .stand_ins = "rm",
+     .removed = {"Removed {P}/share/doc/omer/changelog.gz\nRemoved {P}/share/man/man1/omer.1\nRemoved {P}/bin/omer\n",
+                 "Could not remove {P}/share/doc/omer/copyright: Read-only file system\n", 1},
+     .left = "{P}/\n{P}/bin/\n{P}/share/\n{P}/share/doc/\n{P}/share/doc/omer/\n{P}/share/doc/omer/copyright\n"
+             "{P}/share/man/\n{P}/share/man/man1/\n{W}/stuck\n",
+     .record = "prefix {P}\ngiven {P}\nSUM {P}/share/doc/omer/copyright\nfolder {P}/share/doc/omer\n"},
+    // Root's install with umask 077: folders that only root may search,
+    // and a page that only root may read, are no reason to drop a line.
+    {.name = "KeepsWhatAnotherUserCannotSeeOrRead",
+     .prefix = "prefix",
+     .install = "umask 077 && exec \"$CMAKE\" --install \"$B\" --prefix \"$PREFIX\"",
+     .change =
+         [](const std::string& prefix, const std::string& work, const std::string& record) {
+             fs::permissions(record, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                         fs::perms::others_read);
+             for (const std::string& folder : {work, prefix, prefix + "/share", prefix + "/share/man", prefix + "/share/man/man1"})
+                 fs::permissions(folder, fs::perms::all);
+             fs::permissions(prefix + "/share/man/man1/omer.1", fs::perms::owner_read | fs::perms::owner_write);
+         },
+     .as_another_user = true,
+     .removed = {"",
+                 "Could not remove {P}/share/doc/omer/changelog.gz: Permission denied\n"
+                 "Could not remove {P}/share/doc/omer/copyright: Permission denied\n"
+                 "Could not remove {P}/share/man/man1/omer.1: Permission denied\n"
+                 "Could not remove {P}/bin/omer: Permission denied\n"
+                 "Could not remove {P}/share/doc/omer: Permission denied\n",
+                 1},
+     .left = INSTALLED_UNDER("{P}"),
+     .record = "prefix {P}\ngiven {P}\nSUM {P}/share/doc/omer/changelog.gz\nSUM {P}/share/doc/omer/copyright\n"
+               "SUM {P}/share/man/man1/omer.1\nSUM {P}/bin/omer\nfolder {P}/share/doc/omer\n"},
+    {.name = "LeavesARecordedPathOutsideThePrefix",
+     .prefix = "prefix",
+     .change =
+         [](const std::string& prefix, const std::string& work, const std::string& record) {
+             write_file(work + "/mine", "a file of the user's\n");
+             std::ofstream(record, std::ios::app) << sha256(work + "/mine") << " " << work << "/mine\n"
+                                                  << sha256(work + "/mine") << " " << prefix << "/../mine\n";
+         },
+     .removed = {"Left {P}/../mine: it is outside the prefix of its install, '{P}'\n"
+                 "Left {W}/mine: it is outside the prefix of its install, '{P}'\n" +
+                     std::string(kRemovedAll),
+                 "", 0},
+     .left = "{W}/mine\n" SHARED_UNDER("{P}"),
+     .record = ""},
+    {.name = "NeverGoesThroughALink",
+     .prefix = "prefix",
+     .change =
+         [](const std::string& prefix, const std::string& work, const std::string&) {
+             fs::rename(prefix + "/share/doc/omer", work + "/elsewhere");
+             fs::create_directory_symlink(work + "/elsewhere", prefix + "/share/doc/omer");
+         },
+     .removed = {"Left {P}/share/doc/omer/changelog.gz: it is reached through the symbolic link {P}/share/doc/omer\n"
+                 "Left {P}/share/doc/omer/copyright: it is reached through the symbolic link {P}/share/doc/omer\n"
+                 "Removed {P}/share/man/man1/omer.1\nRemoved {P}/bin/omer\n"
+                 "Left {P}/share/doc/omer: it is not the folder that was installed\n",
+                 "", 0},
+     .left = "{W}/elsewhere/\n{W}/elsewhere/changelog.gz\n{W}/elsewhere/copyright\n{P}/\n{P}/bin/\n{P}/share/\n"
+             "{P}/share/doc/\n{P}/share/doc/omer@\n{P}/share/man/\n{P}/share/man/man1/\n",
+     .record = ""},
+    {.name = "LeavesAFileThatAPackageOwns",
+     .prefix = "prefix",
+     .change = [](const std::string& prefix, const std::string& work,
+                  const std::string&) { write_file(work + "/owned", prefix + "/share/doc/omer/copyright\n"); },
+     .stand_ins = "dpkg-query",
+     .removed = {"Removed {P}/share/doc/omer/changelog.gz\nLeft {P}/share/doc/omer/copyright: the package omer owns it\n"
+                 "Removed {P}/share/man/man1/omer.1\nRemoved {P}/bin/omer\n"
+                 "Left {P}/share/doc/omer: it holds files that are not the install's\n",
+                 "", 0},
+     .left = "{W}/owned\n{P}/\n{P}/bin/\n{P}/share/\n{P}/share/doc/\n{P}/share/doc/omer/\n{P}/share/doc/omer/copyright\n"
+             "{P}/share/man/\n{P}/share/man/man1/\n",
+     .record = ""},
+    // dpkg knows a file by its canonical path, or by the one that the
+    // install was given, as /bin/ls where /bin leads to /usr/bin.
+    {.name = "LeavesAPackagesFilesWhereThePrefixIsALink",
+     .prefix = "real",
+     .install = "exec \"$CMAKE\" --install \"$B\" --prefix \"$W/link\"",
+     .prepare =
+         [](const std::string& prefix, const std::string& work) {
+             fs::create_directory(prefix);
+             fs::create_directory_symlink("real", work + "/link");
+             write_file(work + "/owned", prefix + "/bin/omer\n" + work + "/link/share/man/man1/omer.1\n");
+         },
+     .stand_ins = "dpkg-query",
+     .removed = {"Removed {P}/share/doc/omer/changelog.gz\nRemoved {P}/share/doc/omer/copyright\n"
+                 "Left {P}/share/man/man1/omer.1: the package omer owns it\nLeft {P}/bin/omer: the package omer owns it\n"
+                 "Removed {P}/share/doc/omer\n",
+                 "", 0},
+     .left = "{W}/link@\n{W}/owned\n{P}/\n{P}/bin/\n{P}/bin/omer\n{P}/share/\n{P}/share/doc/\n{P}/share/man/\n"
+             "{P}/share/man/man1/\n{P}/share/man/man1/omer.1\n",
+     .record = ""},
+    {.name = "LeavesAPackagesFileUnderTheRootAsDestdir",
+     .prefix = "prefix",
+     .install = "DESTDIR=/ exec \"$CMAKE\" --install \"$B\" --prefix \"$PREFIX\"",
+     .change = [](const std::string& prefix, const std::string& work,
+                  const std::string&) { write_file(work + "/owned", prefix + "/bin/omer\n"); },
+     .stand_ins = "dpkg-query",
+     .removed = {"Removed {P}/share/doc/omer/changelog.gz\nRemoved {P}/share/doc/omer/copyright\n"
+                 "Removed {P}/share/man/man1/omer.1\nLeft {P}/bin/omer: the package omer owns it\n"
+                 "Removed {P}/share/doc/omer\n",
+                 "", 0},
+     .left = "{W}/owned\n{P}/\n{P}/bin/\n{P}/bin/omer\n{P}/share/\n{P}/share/doc/\n{P}/share/man/\n{P}/share/man/man1/\n",
+     .record = ""},
+    {.name = "LeavesWhatStandsInAFilesPlace",
+     .prefix = "prefix",
+     .change =
+         [](const std::string& prefix, const std::string& work, const std::string&) {
+             fs::remove(prefix + "/share/man/man1/omer.1");
+             fs::create_directory(prefix + "/share/man/man1/omer.1");
+             fs::remove(prefix + "/bin/omer");
+             fs::create_symlink(work + "/nowhere", prefix + "/bin/omer");
+         },
+     .removed = {"Removed {P}/share/doc/omer/changelog.gz\nRemoved {P}/share/doc/omer/copyright\n"
+                 "Left {P}/share/man/man1/omer.1: it is not the file that was installed\n"
+                 "Left {P}/bin/omer: it is not the file that was installed\nRemoved {P}/share/doc/omer\n",
+                 "", 0},
+     .left = "{P}/\n{P}/bin/\n{P}/bin/omer@\n{P}/share/\n{P}/share/doc/\n{P}/share/man/\n{P}/share/man/man1/\n"
+             "{P}/share/man/man1/omer.1/\n",
+     .record = ""},
     // The doc rule copies the copyright, then stops at the changelog.
-    {"RemovesWhatARuleThatStoppedHalfWayCopied", "prefix", "changelog.gz", nullptr, "",
-     {"Removed {P}/share/doc/omer/copyright\nRemoved {P}/share/man/man1/omer.1\nRemoved {P}/bin/omer\n"
-      "Removed {P}/share/doc/omer\n",
-      "", 0},
-     "{P}/\n{P}/bin/\n{P}/share/\n{P}/share/doc/\n{P}/share/man/\n{P}/share/man/man1/\n", ""},
+    {.name = "RemovesWhatARuleThatStoppedHalfWayCopied",
+     .prefix = "prefix",
+     .installed = 1,
+     .missing_source = "changelog.gz",
+     .removed = {"Removed {P}/share/doc/omer/copyright\nRemoved {P}/share/man/man1/omer.1\nRemoved {P}/bin/omer\n"
+                 "Removed {P}/share/doc/omer\n",
+                 "", 0},
+     .left = SHARED_UNDER("{P}"),
+     .record = ""},
+    // A file too big for the disk stops the install while it writes the
+    // program (here the size that the install may write is limited).
+    {.name = "RemovesAFileThatTheInstallWasWritingWhenItStopped",
+     .prefix = "prefix",
+     .install = "exec prlimit --fsize=8192 \"$CMAKE\" --install \"$B\" --prefix \"$PREFIX\"",
+     .installed = 128 + SIGXFSZ,
+     .removed = {"Removed {P}/bin/omer\n", "", 0},
+     .left = "{P}/\n{P}/bin/\n",
+     .record = ""},
+    // The install stops before its doc rule copies anything: the copyright
+    // that stood there is the user's.
+    {.name = "StopsAtAFolderInAFilesPlaceAndLeavesTheFileItNeverCopied",
+     .prefix = "prefix",
+     .installed = 1,
+     .prepare =
+         [](const std::string& prefix, const std::string&) {
+             fs::create_directories(prefix + "/share/doc/omer/changelog.gz");
+             write_file(prefix + "/share/doc/omer/copyright", "the user's own\n");
+         },
+     .removed = {"Left {P}/share/doc/omer/copyright: it stood there before the install, which did not replace it\n"
+                 "Removed {P}/share/man/man1/omer.1\nRemoved {P}/bin/omer\n"
+                 "Left {P}/share/doc/omer: it holds files that are not the install's\n",
+                 "", 0},
+     .left = "{P}/\n{P}/bin/\n{P}/share/\n{P}/share/doc/\n{P}/share/doc/omer/\n{P}/share/doc/omer/changelog.gz/\n"
+             "{P}/share/doc/omer/copyright\n{P}/share/man/\n{P}/share/man/man1/\n",
+     .record = ""},
+    // ^C: the record as it was, and no work file of the uninstall left.
+    {.name = "StopsAtAnInterruptWithTheRecordWhole",
+     .prefix = "prefix",
+     .stand_ins = "dpkg-query",
+     .interrupted = true,
+     .removed = {"", "", 130},
+     .left = "{W}/halted\n" INSTALLED_UNDER("{P}"),
+     .record = "="},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UninstallFaults, testing::ValuesIn(kUninstallCases), row_name);
