@@ -1003,6 +1003,7 @@ const UninstallCase kUninstallCases[] = {
                  "", 0},
      .left = "{W}/owned\n{P}/\n{P}/bin/\n{P}/bin/omer\n{P}/share/\n{P}/share/doc/\n{P}/share/man/\n{P}/share/man/man1/\n",
      .record = ""},
+    // A link, dangling or to the very bytes installed, a folder.
     {.name = "LeavesWhatStandsInAFilesPlace",
      .prefix = "prefix",
      .change =
@@ -1011,13 +1012,17 @@ const UninstallCase kUninstallCases[] = {
              fs::create_directory(prefix + "/share/man/man1/omer.1");
              fs::remove(prefix + "/bin/omer");
              fs::create_symlink(work + "/nowhere", prefix + "/bin/omer");
+             fs::rename(prefix + "/share/doc/omer/copyright", work + "/copyright");
+             fs::create_symlink(work + "/copyright", prefix + "/share/doc/omer/copyright");
          },
-     .removed = {"Removed {P}/share/doc/omer/changelog.gz\nRemoved {P}/share/doc/omer/copyright\n"
+     .removed = {"Removed {P}/share/doc/omer/changelog.gz\n"
+                 "Left {P}/share/doc/omer/copyright: it is not the file that was installed\n"
                  "Left {P}/share/man/man1/omer.1: it is not the file that was installed\n"
-                 "Left {P}/bin/omer: it is not the file that was installed\nRemoved {P}/share/doc/omer\n",
+                 "Left {P}/bin/omer: it is not the file that was installed\n"
+                 "Left {P}/share/doc/omer: it holds files that are not the install's\n",
                  "", 0},
-     .left = "{P}/\n{P}/bin/\n{P}/bin/omer@\n{P}/share/\n{P}/share/doc/\n{P}/share/man/\n{P}/share/man/man1/\n"
-             "{P}/share/man/man1/omer.1/\n",
+     .left = "{W}/copyright\n{P}/\n{P}/bin/\n{P}/bin/omer@\n{P}/share/\n{P}/share/doc/\n{P}/share/doc/omer/\n"
+             "{P}/share/doc/omer/copyright@\n{P}/share/man/\n{P}/share/man/man1/\n{P}/share/man/man1/omer.1/\n",
      .record = ""},
     // The doc rule copies the copyright, then stops at the changelog.
     {.name = "RemovesWhatARuleThatStoppedHalfWayCopied",
