@@ -1,6 +1,9 @@
 // Installing omer: cmake --install and uninstall, the manual page, the .deb.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -714,6 +717,7 @@ struct UninstallCase {
     const char* stand_ins = "";  // of tests/package/standins, first on PATH: "" or "rm" or "dpkg-query"
     bool as_another_user = false;  // the uninstall as nobody, after root's install
     bool interrupted = false;      // by ^C, once the dpkg-query stand-in is asked
+    bool locked = false;           // while another uninstall holds the record, until it is cut off
     Outcome removed;
     const char* left;    // the listing afterwards
     const char* record;  // the record afterwards: "" where it is gone, "=" where it is as it was
@@ -832,9 +836,18 @@ TEST_P(UninstallFaults, LeavesAndNamesWhatIsNotItsOwnAndKeepsWhatItCouldNotRemov
         uninstall.interrupt_when = work.path() + "/halted";
         uninstall.interrupt_signal = SIGINT;
     }
+    int holder = -1;
+    if (row.locked) {
+        holder = open(work.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(flock(holder, LOCK_EX), 0);
+        uninstall.time_limit_seconds = 3;
+    }
     const Outcome expected{with_places(row.removed.out, prefix, work.path()),
-                           with_places(row.removed.err, prefix, work.path()), row.removed.status};
+                           with_places(row.removed.err, prefix, work.path()), row.removed.status,
+                           row.removed.timed_out};
     EXPECT_EQ(run_program(uninstall), expected);
+    if (holder >= 0)
+        close(holder);
     EXPECT_EQ(listing(work.path(), record), with_places(row.left, prefix, work.path()));
     const std::string kept = std::string(row.record) == "=" ? before : with_sums(with_places(row.record, prefix, work.path()));
     EXPECT_EQ(fs::exists(record) ? read_file(record) : "", kept);
@@ -1060,6 +1073,14 @@ const UninstallCase kUninstallCases[] = {
      .left = "{P}/\n{P}/bin/\n{P}/share/\n{P}/share/doc/\n{P}/share/doc/omer/\n{P}/share/doc/omer/changelog.gz/\n"
              "{P}/share/doc/omer/copyright\n{P}/share/man/\n{P}/share/man/man1/\n",
      .record = ""},
+    // Another uninstall of the build holds the record: this one waits,
+    // and removes nothing while it does.
+    {.name = "WaitsWhileAnotherUninstallHoldsTheRecord",
+     .prefix = "prefix",
+     .locked = true,
+     .removed = {"", "Waiting for another uninstall of this build to end\n", 128 + SIGKILL, true},
+     .left = INSTALLED_UNDER("{P}"),
+     .record = "="},
     // ^C: the record as it was, and no work file of the uninstall left.
     {.name = "StopsAtAnInterruptWithTheRecordWhole",
      .prefix = "prefix",
