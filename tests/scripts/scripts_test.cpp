@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -184,11 +185,12 @@ class Check : public ScriptTree {
         copy_scripts({"check", "install-packages", "ports"});
     }
 
-    // standins/release/release in the place of scripts/release: a tarball
-    // that holds it, and sums that are the same from any tree, or name the
-    // tree where SUMS_DIFFER is set.
+    // standins/release/release in the place of scripts/release, in a tree
+    // of version 1.0.0: a tarball that holds it, and sums that are the
+    // same from any tree, or name the tree where SUMS_DIFFER is set.
     void release_stand_in() {
         fs::copy_file(SOURCE_DIR "/tests/scripts/standins/release/release", tree_.path() + "/scripts/release");
+        write_file(tree_.path() + "/CMakeLists.txt", "project(omer VERSION 1.0.0 LANGUAGES CXX)\n");
     }
 
     // A toolchain file for a port, or for a build that is none.
@@ -354,15 +356,30 @@ TEST_F(Check, PortsStopAtAToolchainThatCannotBeRead) {
     EXPECT_EQ(tools_.log(), "");
 }
 
+// The check's releases go in build/check-release, its own: those of an
+// earlier run, of an older version too, go first; a release in
+// build/release, the release's own folder, is left.
 TEST_F(Check, ReleaseIsMadeAgainFromItsTarballAndThenTested) {
     release_stand_in();
-    Outcome ran = run_script({"check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path()});
-    EXPECT_EQ(ran, (Outcome{"The release from its tarball has the same bytes\n" OMER_SEVEN
-                                   "\nscripts/check:\n  release: done\n  release-from-tarball: done\n"
-                                   "  release-tests: 7/7 passed\n",
-                                   "", 0}));
-    EXPECT_EQ(tools_.log(), "release from , libc6 from \nrelease from /build/release-tarball/omer-1.0.0, libc6 from /build/libc6\n"
-                            "cmake --workflow --preset release --fresh\n");
+    fs::create_directories(tree_.path() + "/build/check-release/git/omer-0.9.0");
+    fs::create_directories(tree_.path() + "/build/release/omer-1.0.0");
+    write_file(tree_.path() + "/build/release/omer-1.0.0/SHA256SUMS", "the user's\n");
+    const std::string log = "release from  into /build/check-release/git, libc6 from \n"
+                            "release from /build/check-release/tarball/omer-1.0.0 into /build/check-release/from-tarball, "
+                            "libc6 from /build/libc6\n"
+                            "cmake --preset release --fresh -DOMER_RELEASE_DIR=" + tree_.path() + "/build/check-release/git\n"
+                            "cmake --build --preset release\nctest --preset release\n";
+    for (int run = 0; run < 2; ++run) {
+        tools_.write("log", "");
+        Outcome ran = run_script({"check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path()});
+        EXPECT_EQ(ran, (Outcome{"The release from its tarball has the same bytes\n" OMER_SEVEN
+                                "\nscripts/check:\n  release: done\n  release-from-tarball: done\n"
+                                "  release-tests: 7/7 passed\n",
+                                "", 0}));
+        EXPECT_EQ(tools_.log(), log);
+    }
+    EXPECT_FALSE(fs::exists(tree_.path() + "/build/check-release/git/omer-0.9.0"));
+    EXPECT_EQ(read_file(tree_.path() + "/build/release/omer-1.0.0/SHA256SUMS"), "the user's\n");
 }
 
 TEST_F(Check, ReleaseStopsWhereItsTarballGivesOtherBytes) {
@@ -371,7 +388,9 @@ TEST_F(Check, ReleaseStopsWhereItsTarballGivesOtherBytes) {
     EXPECT_EQ(ran.status, 1) << ran.out << ran.err;
     EXPECT_NE(ran.out.find("\n  release: done\n  release-from-tarball: failed with status 1\n"), std::string::npos)
         << ran.out;
-    EXPECT_EQ(tools_.log(), "release from , libc6 from \nrelease from /build/release-tarball/omer-1.0.0, libc6 from /build/libc6\n");
+    EXPECT_EQ(tools_.log(), "release from  into /build/check-release/git, libc6 from \n"
+                            "release from /build/check-release/tarball/omer-1.0.0 into /build/check-release/from-tarball, "
+                            "libc6 from /build/libc6\n");
 }
 
 // Outside git, as unpacked from the tarball: every file of the tree but
@@ -443,7 +462,9 @@ TEST_F(Reproducible, FailsOnAProgramThatHoldsItsFolderAndLeavesNothingBehind) {
 
 // scripts/release in a tree of its own with one port, zeta, against the
 // stand-ins of standins/release-tools, into a folder of the user's that
-// already holds files of its own and an older release.
+// already holds files of its own and an older release.  The tree is as
+// the source tarball unpacks, with its MANIFEST, and a file beside it
+// that the MANIFEST does not list.
 class Release : public ScriptTree {
   protected:
     void SetUp() override {
@@ -461,13 +482,25 @@ class Release : public ScriptTree {
         write_file(tree_.path() + "/LICENSE", "MIT\n");
         fs::create_directory(tree_.path() + "/cmake");
         write_file(tree_.path() + "/cmake/toolchain-zeta.cmake", "set(OMER_TRIPLET zeta-linux-gnu)\nset(OMER_QEMU qemu-zeta)\n");
+        std::string manifest;
+        for (const std::string name : kSources)
+            manifest += name + "\n";
+        write_file(tree_.path() + "/MANIFEST", manifest);
+        write_file(tree_.path() + "/notes-private.txt", "not listed\n");
         write_file(folder() + "/notes.txt", "the user's own\n");
         write_file(folder() + "/omer-0.9.0.tar.gz", "an older release\n");
         write_file(folder() + "/SHA256SUMS", "the older release's sums\n");
         before_ = listing();
     }
 
+    // The tree's files, as its MANIFEST lists them.
+    static constexpr const char* kSources[] = {
+        "CMakeLists.txt",           "LICENSE",         "MANIFEST",          "README.md",
+        "cmake/toolchain-zeta.cmake", "scripts/apt-repository", "scripts/archive-keyring",
+        "scripts/install-packages", "scripts/ports",   "scripts/release",   "scripts/sources"};
+
     std::string folder() const { return user_.path(); }
+    std::string made() const { return folder() + "/omer-1.2.3"; }
 
     Outcome release(std::vector<std::string> env = {}, std::vector<std::string> args = {}) {
         std::vector<std::string> argv = {"release"};
@@ -477,20 +510,29 @@ class Release : public ScriptTree {
         return run_script(argv, env);
     }
 
-    // Each file of the folder, with its bytes, and the work folders left in build/.
+    // Each file of the folder and of the folders within, with its bytes;
+    // each folder and link by its name.
     std::string listing() const {
-        std::string text;
         std::vector<fs::path> paths;
-        for (const auto& entry : fs::directory_iterator(folder()))
+        for (const auto& entry : fs::recursive_directory_iterator(folder()))
             paths.push_back(entry.path());
         std::sort(paths.begin(), paths.end());
-        for (const fs::path& path : paths)
-            text += path.filename().string() + ": " + read_file(path) + "\n";
-        if (fs::is_directory(tree_.path() + "/build"))
-            for (const auto& entry : fs::directory_iterator(tree_.path() + "/build"))
-                if (entry.path().filename().string().rfind("release-work", 0) == 0)
-                    text += "left in build: " + entry.path().filename().string() + "\n";
+        std::string text;
+        for (const fs::path& path : paths) {
+            const std::string name = path.lexically_relative(folder()).string();
+            if (fs::is_symlink(path))
+                text += name + " -> " + fs::read_symlink(path).string() + "\n";
+            else if (fs::is_directory(path))
+                text += name + "/\n";
+            else
+                text += name + ": " + read_file(path) + "\n";
+        }
         return text;
+    }
+
+    // The names in the release's tarball.
+    std::string tarball_names(const std::string& release) const {
+        return run_tool({"/bin/sh", "-c", "tar -tzf \"$0\" | sort", release + "/omer-1.2.3.tar.gz"}).out;
     }
 
     TempDir user_;
@@ -507,32 +549,45 @@ constexpr const char* kReleaseFiles[] = {"omer-1.2.3-dos.img",
                                          "omer_1.2.3_amd64.deb",
                                          "omer_1.2.3_zeta.deb"};
 
-TEST_F(Release, KeepsEveryFileOfTheFolderThatIsNotItsOwn) {
+// The names in the source tarball of the release, under omer-1.2.3/.
+std::string tarball_listing(std::initializer_list<const char*> names) {
+    std::string text;
+    for (const char* name : names)
+        text += std::string("omer-1.2.3/") + name + "\n";
+    return text;
+}
+
+TEST_F(Release, PutsTheReleaseInAFolderOfItsVersionAndKeepsEveryOtherFile) {
     Outcome ran = release();
-    std::string said = "scripts/release: the release of omer 1.2.3 is in " + folder() + ":\n", sums;
+    std::string said = "scripts/release: the release of omer 1.2.3 is in " + made() + ":\n";
     for (const std::string name : kReleaseFiles) {
-        const std::string bytes = read_file(folder() + "/" + name);
+        const std::string bytes = read_file(made() + "/" + name);
         std::string size = std::to_string(bytes.size());
         said += std::string(10 - size.size(), ' ') + size + "  " + name + "\n";
     }
-    const std::string listed = read_file(folder() + "/SHA256SUMS");
+    const std::string listed = read_file(made() + "/SHA256SUMS");
     said += std::string(10 - std::to_string(listed.size()).size(), ' ') + std::to_string(listed.size()) + "  SHA256SUMS\n";
     said += "No apt repository: apt takes only a signed one, and OMER_SIGNING_KEY names no key to sign it.\n";
     EXPECT_EQ(ran, (Outcome{said, "", 0}));
 
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder()))
+    for (const auto& entry : fs::directory_iterator(made()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    std::vector<std::string> expected = {"SHA256SUMS", "notes.txt", "omer-0.9.0.tar.gz"};
-    expected.insert(expected.end(), std::begin(kReleaseFiles), std::end(kReleaseFiles));
+    std::vector<std::string> expected(std::begin(kReleaseFiles), std::end(kReleaseFiles));
+    expected.push_back("SHA256SUMS");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(read_file(folder() + "/notes.txt"), "the user's own\n");
-    EXPECT_EQ(read_file(folder() + "/omer-0.9.0.tar.gz"), "an older release\n");
+    EXPECT_EQ(listing().substr(0, before_.size()), before_);
+    EXPECT_EQ(listing().find("omer-1.2.3/", before_.size()), before_.size()) << listing();
     EXPECT_EQ(names_summed(listed), std::vector<std::string>(std::begin(kReleaseFiles), std::end(kReleaseFiles)));
-    EXPECT_EQ(run_tool({"/bin/sh", "-c", "cd \"$0\" && sha256sum --check --quiet SHA256SUMS", folder()}),
+    EXPECT_EQ(run_tool({"/bin/sh", "-c", "cd \"$0\" && sha256sum --check --quiet SHA256SUMS", made()}),
               (Outcome{"", "", 0}));
+    // The files that the MANIFEST lists, and no other.
+    std::string sources;
+    for (const std::string name : kSources)
+        sources += "omer-1.2.3/" + name + "\n";
+    EXPECT_EQ(tarball_names(made()), sources);
 }
 
 // A folder named through a link is the folder it names.
@@ -542,32 +597,103 @@ TEST_F(Release, KeepsTheFilesOfAFolderNamedThroughALink) {
     EXPECT_EQ(release({}, {link}).status, 0);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(read_file(folder() + "/notes.txt"), "the user's own\n");
-    EXPECT_TRUE(fs::exists(folder() + "/omer-1.2.3-dos.img"));
+    EXPECT_TRUE(fs::exists(made() + "/omer-1.2.3-dos.img"));
+}
+
+// Relative paths are taken from the folder that the release was started
+// in, once: the release into the tree itself, from the unpacked tarball,
+// takes the MANIFEST's files alone, not the first release; the second
+// stops at the first one's name.
+TEST_F(Release, TakesRelativePathsFromWhereItWasStarted) {
+    fs::create_directory(tree_.path() + "/work");
+    Command what = script_command({"release", "out"}, {"OMER_LIBC6_CACHE=../libc6 cache"});
+    what.argv.insert(what.argv.begin(), {"/bin/sh", "-c", "cd \"$0/work\" && exec \"$@\"", tree_.path()});
+    Outcome ran = run_program(what);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    const std::string out = tree_.path() + "/work/out/omer-1.2.3";
+    EXPECT_EQ(ran.out.substr(0, ran.out.find('\n')), "scripts/release: the release of omer 1.2.3 is in " + out + ":");
+    EXPECT_TRUE(fs::exists(tree_.path() + "/libc6 cache/libc6_2.36-9_zeta.deb"));
+    const std::string first = read_file(out + "/SHA256SUMS");
+    EXPECT_EQ(run_program(what), (Outcome{"", "scripts/release: " + out + " is there already; move it away to make the release again\n", 1}));
+    EXPECT_EQ(read_file(out + "/SHA256SUMS"), first);
+    fs::rename(out, tree_.path() + "/work/out/first");
+    ASSERT_EQ(run_program(what).status, 0);
+    EXPECT_EQ(read_file(out + "/SHA256SUMS"), first) << "the first release went into the second";
+}
+
+// Where the release's name is taken, it stops before it installs
+// anything, and names it; what has the name is left as it is.
+TEST_F(Release, StopsWhereItsNameIsTaken) {
+    fs::create_directory_symlink(tree_.path() + "/nowhere", made());
+    const std::string kept = listing();
+    EXPECT_EQ(release({"NOT_INSTALLED=1"}),
+              (Outcome{"", "scripts/release: " + made() + " is there already; move it away to make the release again\n", 1}));
+    EXPECT_EQ(listing(), kept);
+    EXPECT_FALSE(fs::exists(tree_.path() + "/nowhere"));
+    EXPECT_EQ(tools_.read("apt-get.log"), "") << "installed before it refused";
+}
+
+// A run killed outright leaves its work folder; the next run removes it,
+// and leaves that of a run under way, which holds its lock.
+TEST_F(Release, RemovesTheWorkFolderOfAKilledRunAndLeavesOneUnderWay) {
+    Command what = script_command({"release", folder()}, {"OMER_LIBC6_CACHE=" + tools_.path() + "/libc6", "BLOCK_TOOL=cpack"});
+    what.interrupt_when = tools_.path() + "/blocked";
+    what.interrupt_signal = SIGKILL;
+    EXPECT_EQ(run_program(what).status, 128 + SIGKILL);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder()))
+        if (entry.path().filename().string().rfind(".omer-release-work.", 0) == 0)
+            left.push_back(entry.path().string());
+    ASSERT_EQ(left.size(), 1u) << listing();
+    const std::string killed = left[0];
+    const std::string under_way = folder() + "/.omer-release-work.zzzzzz";
+    fs::create_directory(under_way);
+    const int lock = open(under_way.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    Outcome ran = release();
+    close(lock);
+    EXPECT_EQ(ran.err, "scripts/release: removed " + killed + ", which a release that was killed left\n"
+                       "scripts/release: " + under_way + " is the work folder of a release under way\n");
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::is_directory(under_way));
 }
 
 // Each step that fails, or is interrupted, ends the release: the folder
-// is as it was, and no work folder is left.
+// is as it was, but for what took the release's name meanwhile, and no
+// work folder is left.
 struct ReleaseFailure {
     const char* name;
     std::vector<std::string> env;
-    Outcome ran;
+    Outcome ran;  // FOLDER stands for the folder
     int signal = 0;  // sent once the stand-in that BLOCK_TOOL names waits
+    const char* taken = "";  // what is left in the folder beside what it held
 };
 
 std::ostream& operator<<(std::ostream& os, const ReleaseFailure& c) { return os << c.name; }
 
 class ReleaseFails : public Release, public testing::WithParamInterface<ReleaseFailure> {};
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 TEST_P(ReleaseFails, LeavesTheFolderAsItWas) {
     std::vector<std::string> env = GetParam().env;
     env.push_back("OMER_LIBC6_CACHE=" + tools_.path() + "/libc6");
+    env.push_back("TAKEN=" + made());
     Command what = script_command({"release", folder()}, env);
     if (GetParam().signal != 0) {
         what.interrupt_when = tools_.path() + "/blocked";
         what.interrupt_signal = GetParam().signal;
     }
-    EXPECT_EQ(run_program(what), GetParam().ran);
-    EXPECT_EQ(listing(), before_);
+    Outcome expected = GetParam().ran;
+    expected.err = replaced(expected.err, "FOLDER", folder());
+    EXPECT_EQ(run_program(what), expected);
+    EXPECT_EQ(listing(), before_ + GetParam().taken);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -582,6 +708,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"SHORT_WRITE=1"},
                                    {"", "Short write\nscripts/release: LICENSE.TXT is not whole on the floppy image\n", 1}},
                     ReleaseFailure{"Sums", {"FAIL_TOOL=sha256sum"}, {"", "sha256sum: failed as asked\n", 1}},
+                    ReleaseFailure{"NoLibc6Anywhere",
+                                   {"LACKS_LIBC6=zeta", "LACKS_LIBC6_EVERYWHERE=1"},
+                                   {"", "scripts/release: found no libc6 package for zeta\n", 1}},
+                    ReleaseFailure{"NameTakenMeanwhile",
+                                   {"TAKEN_BY=sha256sum"},
+                                   {"",
+                                    "scripts/release: FOLDER/omer-1.2.3 was made by another while this release was; "
+                                    "this one is not kept\n",
+                                    1},
+                                   0,
+                                   "omer-1.2.3/\nomer-1.2.3/file: another's\n\n"},
                     ReleaseFailure{"InterruptedInAPackage", {"BLOCK_TOOL=cpack"}, {"", "", 130}, SIGINT},
                     ReleaseFailure{"TerminatedInAZip", {"BLOCK_TOOL=zip"}, {"", "Terminated\n", 143}, SIGTERM}),
     row_name);
@@ -602,30 +739,49 @@ TEST_F(Release, FetchesEachLibc6PackageOnceAndKeepsIt) {
     ASSERT_EQ(release().status, 0);
     EXPECT_NE(tools_.read("apt-get.log").find(" download libc6:zeta\n"), std::string::npos) << tools_.read("apt-get.log");
     EXPECT_TRUE(fs::exists(tools_.path() + "/libc6/libc6_2.36-9_zeta.deb"));
-    const std::string sums = read_file(folder() + "/SHA256SUMS");
+    const std::string sums = read_file(made() + "/SHA256SUMS");
+    fs::remove_all(made());
     tools_.write("apt-get.log", "");
     EXPECT_EQ(release({"FAIL_TOOL=apt-get"}).status, 0);
     EXPECT_EQ(tools_.read("apt-get.log"), "");
-    EXPECT_EQ(read_file(folder() + "/SHA256SUMS"), sums);
+    EXPECT_EQ(read_file(made() + "/SHA256SUMS"), sums);
     std::vector<std::string> cached;
     for (const auto& entry : fs::directory_iterator(tools_.path() + "/libc6"))
         cached.push_back(entry.path().filename().string());
     EXPECT_EQ(cached, std::vector<std::string>{"libc6_2.36-9_zeta.deb"});
 }
 
+// Where the machine's own sources lack an architecture, as Debian 12's
+// lack riscv64, the package comes from Debian 13 in the same archive.
+TEST_F(Release, FetchesALibc6PackageThatTheMachinesSourcesLackFromDebian13) {
+    Outcome ran = release({"LACKS_LIBC6=zeta"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_TRUE(fs::exists(tools_.path() + "/libc6/libc6_2.36-9_zeta.deb"));
+    const std::string log = tools_.read("apt-get.log");
+    const size_t first = log.find(" download libc6:zeta\n"), second = log.find(" download libc6:zeta\n", first + 1);
+    ASSERT_NE(second, std::string::npos) << log;
+    EXPECT_NE(log.find("Types: deb\nURIs: http://deb.example/debian\nSuites: trixie\nComponents: main\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.substr(0, first).find("SourceParts="), std::string::npos) << log;
+    EXPECT_NE(log.rfind("Dir::Etc::SourceParts=", second), std::string::npos) << log;
+}
+
 // Signed with a throwaway key of a keyring in this build, whose home is
-// deeper than a socket's path may be, as a build folder may be: the
-// signature verifies the sums, and goes in before them.
+// deeper than a socket's path may be, as a build folder may be, and
+// which holds another secret key before it: the signature of the key
+// named verifies the sums; a name that fits both keys is refused.  The
+// tools of signing are installed first.
 TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     const std::string home = tools_.path() + "/" + std::string(100, 'g') + "/gnupg";
     const Keyring keyring(home);
     const std::vector<std::string> env = keyring.env();
-    Outcome made = run_tool(
-        {GPG, "--batch", "--passphrase", "", "--quick-gen-key", "omer test <test@example.org>", "ed25519", "sign", "never"},
-        env);
-    ASSERT_EQ(made.status, 0) << made.err;
+    for (const char* who : {"omer first <first@example.org>", "omer test <test@example.org>"}) {
+        Outcome made = run_tool({GPG, "--batch", "--passphrase", "", "--quick-gen-key", who, "ed25519", "sign", "never"}, env);
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
     const std::string fingerprint = [&] {
-        for (const std::string& line : lines_of(run_tool({GPG, "--batch", "--with-colons", "--fingerprint"}, env).out))
+        for (const std::string& line :
+             lines_of(run_tool({GPG, "--batch", "--with-colons", "--fingerprint", "test@example.org"}, env).out))
             if (line.rfind("fpr:", 0) == 0)
                 return line.substr(line.rfind(':', line.size() - 2) + 1, 40);
         return std::string();
@@ -633,50 +789,57 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     ASSERT_EQ(fingerprint.size(), 40u);
     std::vector<std::string> signing = env;
     signing.push_back("OMER_SIGNING_KEY=test@example.org");
-    Outcome ran = release(signing);
+    std::vector<std::string> bare = signing;
+    bare.push_back("NOT_INSTALLED=1");
+    Outcome ran = release(bare);
     EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_NE(tools_.read("apt-get.log").find(" install -y --no-remove --no-install-recommends cmake ninja-build g++ "
+                                              "g++-mingw-w64-x86-64 dpkg-dev file mtools zip gpg gpg-agent apt-utils "
+                                              "g++-zeta-linux-gnu\n"),
+              std::string::npos)
+        << tools_.read("apt-get.log");
     EXPECT_NE(ran.out.find("  SHA256SUMS.asc\n"), std::string::npos) << ran.out;
     EXPECT_TRUE(ran.out.ends_with(" SHA256SUMS\napt/ holds its apt repository, signed by the key " + fingerprint +
                                   ",\nwhich omer-archive-keyring.pgp and .asc hold.\n"
                                   "No keyring package: OMER_APT_URL names no address of the repository.\n"))
         << ran.out;
-    Outcome verified = run_tool({GPG, "--batch", "--verify", folder() + "/SHA256SUMS.asc", folder() + "/SHA256SUMS"}, env);
+    Outcome verified = run_tool(
+        {GPG, "--batch", "--status-fd", "1", "--verify", made() + "/SHA256SUMS.asc", made() + "/SHA256SUMS"}, env);
     EXPECT_EQ(verified.status, 0) << verified.err;
+    EXPECT_NE(verified.out.find("[GNUPG:] VALIDSIG " + fingerprint + " "), std::string::npos) << verified.out;
     // The key for apt, as the release's sums list it; the repository of
     // every package, signed by the key named.
-    const std::vector<std::string> summed = names_summed(read_file(folder() + "/SHA256SUMS"));
+    const std::vector<std::string> summed = names_summed(read_file(made() + "/SHA256SUMS"));
     for (const char* key : {"omer-archive-keyring.asc", "omer-archive-keyring.pgp"})
         EXPECT_NE(std::find(summed.begin(), summed.end(), key), summed.end()) << key;
-    Outcome shown = run_tool({GPG, "--batch", "--with-colons", "--show-keys", folder() + "/omer-archive-keyring.pgp"});
+    Outcome shown = run_tool({GPG, "--batch", "--with-colons", "--show-keys", made() + "/omer-archive-keyring.pgp"});
     EXPECT_NE(shown.out.find(":" + fingerprint + ":"), std::string::npos) << shown.out << shown.err;
-    EXPECT_EQ(read_file(folder() + "/apt/packages"), "omer_1.2.3_amd64.deb\nomer_1.2.3_zeta.deb\n");
-    EXPECT_EQ(read_file(folder() + "/apt/signed"), "test@example.org\n");
-    write_file(folder() + "/SHA256SUMS", "forged\n");
-    EXPECT_NE(run_tool({GPG, "--batch", "--verify", folder() + "/SHA256SUMS.asc", folder() + "/SHA256SUMS"}, env).status, 0);
+    const std::vector<std::string> shown_lines = lines_of(shown.out);
+    EXPECT_EQ(std::count_if(shown_lines.begin(), shown_lines.end(), [](const std::string& line) { return line.rfind("pub:", 0) == 0; }),
+              1) << shown.out;
+    EXPECT_EQ(read_file(made() + "/apt/packages"), "omer_1.2.3_amd64.deb\nomer_1.2.3_zeta.deb\n");
+    EXPECT_EQ(read_file(made() + "/apt/signed"), "test@example.org\n");
+    write_file(made() + "/SHA256SUMS", "forged\n");
+    EXPECT_NE(run_tool({GPG, "--batch", "--verify", made() + "/SHA256SUMS.asc", made() + "/SHA256SUMS"}, env).status, 0);
 
     // With the repository's address, its keyring package too, which the
-    // repository holds, and the earlier repository replaced whole.
-    write_file(folder() + "/apt/stale", "of the release before\n");
+    // repository holds.
+    fs::remove_all(made());
     signing.push_back("OMER_APT_URL=https://apt.example.org/omer");
     ran = release(signing);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_TRUE(ran.out.ends_with("which omer-archive-keyring.pgp and .asc hold.\n")) << ran.out;
-    EXPECT_EQ(read_file(folder() + "/omer-archive-keyring_1.2.3_all.deb"),
+    EXPECT_EQ(read_file(made() + "/omer-archive-keyring_1.2.3_all.deb"),
               "the keyring package of https://apt.example.org/omer\n");
-    EXPECT_EQ(read_file(folder() + "/apt/packages"),
+    EXPECT_EQ(read_file(made() + "/apt/packages"),
               "omer-archive-keyring_1.2.3_all.deb\nomer_1.2.3_amd64.deb\nomer_1.2.3_zeta.deb\n");
-    EXPECT_FALSE(fs::exists(folder() + "/apt/stale"));
 
-    // Without the key, no signature and no repository, and none of an
-    // earlier release.
-    ran = release();
-    EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_TRUE(ran.out.ends_with(
-        " SHA256SUMS\nNo apt repository: apt takes only a signed one, and OMER_SIGNING_KEY names no key to sign it.\n"))
-        << ran.out;
-    for (const char* stale : {"SHA256SUMS.asc", "apt", "omer-archive-keyring.pgp", "omer-archive-keyring.asc",
-                              "omer-archive-keyring_1.2.3_all.deb"})
-        EXPECT_FALSE(fs::exists(folder() + "/" + stale)) << stale;
+    // A name that two keys fit.
+    fs::remove_all(made());
+    std::vector<std::string> either = env;
+    either.push_back("OMER_SIGNING_KEY=example.org");
+    EXPECT_EQ(release(either), (Outcome{"", "scripts/release: OMER_SIGNING_KEY=example.org names 2 secret keys, not one\n", 1}));
+    EXPECT_EQ(listing(), before_);
 }
 
 // A repository's address without a key to sign it is refused before
@@ -696,27 +859,66 @@ TEST_F(Release, TakesNoOptionAndOneFolderAtMost) {
     EXPECT_EQ(listing(), before_);
 }
 
-// A release named for its version is what was committed as that version;
-// it refuses before it installs anything.
-TEST_F(Release, RefusesChangesThatAreNotCommitted) {
-    const std::string git_tool = find_tool("git");
-    if (git_tool.empty())
-        GTEST_SKIP() << "needs git";
-    const std::vector<std::string> who = {"GIT_AUTHOR_NAME=t", "GIT_AUTHOR_EMAIL=t@example.org",
-                                          "GIT_COMMITTER_NAME=t", "GIT_COMMITTER_EMAIL=t@example.org"};
-    for (const std::vector<std::string>& git :
-         {std::vector<std::string>{"init", "-q"}, {"add", "."}, {"commit", "-q", "-m", "sources"}}) {
-        std::vector<std::string> argv = {git_tool, "-C", tree_.path()};
-        argv.insert(argv.end(), git.begin(), git.end());
-        ASSERT_EQ(run_tool(argv, who).status, 0);
+// In a git work tree, the release is of the commit: whatever else the
+// tree holds or git is told to overlook is not shipped, and is named
+// where git sees it; where git fails, the release stops with git's own
+// words.  TREE stands for the tree.
+struct DirtyTree {
+    const char* name;
+    const char* shell;  // run in the tree once it is committed
+    const char* err;
+    int status;
+    bool through_link = false;  // the release started through a link to the tree
+    bool root_alone = false;    // what only root can set up
+};
+
+std::ostream& operator<<(std::ostream& os, const DirtyTree& c) { return os << c.name; }
+
+class ReleaseOfACommit : public Release, public testing::WithParamInterface<DirtyTree> {
+  protected:
+    // git in the tree, with who made the commit.
+    Outcome git(std::vector<std::string> args) {
+        std::vector<std::string> argv = {git_, "-C", tree_.path()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return run_tool(argv, {"GIT_AUTHOR_NAME=t", "GIT_AUTHOR_EMAIL=t@example.org", "GIT_COMMITTER_NAME=t",
+                               "GIT_COMMITTER_EMAIL=t@example.org"});
     }
-    write_file(tree_.path() + "/README.md", "omer, edited\n");
-    EXPECT_EQ(release({"NOT_INSTALLED=1"}), (Outcome{"",
-                                  "scripts/release: these files differ from what is committed; commit or undo them "
-                                  "first:\n M README.md\n",
-                                  1}));
-    EXPECT_EQ(listing(), before_);
-    EXPECT_EQ(tools_.read("apt-get.log"), "") << "installed before it refused";
+    std::string git_ = find_tool("git");
+};
+
+TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
+    if (git_.empty())
+        GTEST_SKIP() << "needs git";
+    if (GetParam().root_alone && geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    fs::remove(tree_.path() + "/MANIFEST");
+    fs::create_directory(tree_.path() + "/tools");
+    write_file(tree_.path() + "/tools/run", "#!/bin/sh\n", true);
+    ASSERT_EQ(git({"init", "-q"}).status, 0);
+    ASSERT_EQ(git({"add", ".", ":!notes-private.txt"}).status, 0);
+    ASSERT_EQ(git({"commit", "-q", "-m", "sources"}).status, 0);
+    ASSERT_EQ(run_tool({"/bin/sh", "-c", std::string("cd \"$0\" && ") + GetParam().shell, tree_.path()}),
+              (Outcome{"", "", 0}));
+    Command what = script_command({"release", folder()}, {"OMER_LIBC6_CACHE=" + tools_.path() + "/libc6"});
+    if (GetParam().through_link) {
+        fs::create_directory_symlink(tree_.path(), tools_.path() + "/tree");
+        what.argv[0] = tools_.path() + "/tree/scripts/release";
+    }
+    Outcome ran = run_program(what);
+    EXPECT_EQ(ran.err, replaced(GetParam().err, "TREE", tree_.path()));
+    EXPECT_EQ(ran.status, GetParam().status);
+    if (GetParam().status != 0) {
+        EXPECT_EQ(listing(), before_);
+        return;
+    }
+    EXPECT_EQ(tarball_names(made()),
+              tarball_listing({"CMakeLists.txt", "LICENSE", "MANIFEST", "README.md", "cmake/toolchain-zeta.cmake",
+                               "scripts/apt-repository", "scripts/archive-keyring", "scripts/install-packages",
+                               "scripts/ports", "scripts/release", "scripts/sources", "tools/run"}));
+    const std::string tarball = made() + "/omer-1.2.3.tar.gz";
+    EXPECT_EQ(run_tool({"/bin/sh", "-c", "tar -xOzf \"$0\" omer-1.2.3/README.md", tarball}).out, "omer\n");
+    EXPECT_EQ(run_tool({"/bin/sh", "-c", "tar -tvzf \"$0\" omer-1.2.3/tools/run | cut -c1-10", tarball}).out,
+              "-rwxr-xr-x\n");
 }
 
 // The start of the windows group's Wine prefix, its steps in order, by
@@ -797,6 +999,30 @@ INSTANTIATE_TEST_SUITE_P(
                     WinePrefixCase{"ServerThatMadeThePrefixDoesNotEnd",
                                    {"HANG_CALL=wineserver -w", "WINE_PREFIX_WAIT=2"}, 3,
                                    "had not ended 2 seconds after the start began"}),
+    row_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, ReleaseOfACommit,
+    testing::Values(
+        DirtyTree{"UntrackedFile", "true",
+                  "scripts/release: the release is of the commit, without these changes:\n?? notes-private.txt\n", 0},
+        DirtyTree{"EditedFile", "echo edited >README.md",
+                  "scripts/release: the release is of the commit, without these changes:\n M README.md\n?? "
+                  "notes-private.txt\n",
+                  0},
+        DirtyTree{"EditGitIsToldToOverlook",
+                  "git update-index --assume-unchanged README.md && echo edited >README.md && rm notes-private.txt", "",
+                  0},
+        DirtyTree{"ModeBitsGitIsToldToOverlook",
+                  "git config core.fileMode false && chmod -x tools/run && rm notes-private.txt", "", 0},
+        DirtyTree{"TreeThroughALink", "echo edited >README.md && rm notes-private.txt",
+                  "scripts/release: the release is of the commit, without these changes:\n M README.md\n", 0, true},
+        DirtyTree{"BrokenRepository", "rm -r .git/objects/?? && rm notes-private.txt",
+                  "fatal: bad object HEAD\n", 128},
+        DirtyTree{"OwnedByAnother", "chown -R 12345 . && rm notes-private.txt",
+                  "fatal: detected dubious ownership in repository at 'TREE'\nTo add an exception for this directory, "
+                  "call:\n\n\tgit config --global --add safe.directory TREE\n",
+                  128, false, true}),
     row_name);
 
 }  // namespace
