@@ -55,10 +55,12 @@ endif()
 omer_epoch_of(${OMER_RELEASE_DATE} OMER_RELEASE_EPOCH)
 
 # omer_debian_changelog(MAINTAINER VAR): VAR is CHANGES as a Debian
-# changelog, each entry signed by MAINTAINER at midnight of its date.
+# changelog, each entry signed by MAINTAINER at midnight of its date.  A
+# heading is a whole line: the same words within a line, or with more
+# after them, are an entry's text.
 function(omer_debian_changelog maintainer var)
-  string(REGEX MATCHALL "(^|\n)${omer_heading}" headings "${omer_notes}")
-  set(rest "${omer_notes}")
+  set(rest "\n${omer_notes}")
+  string(REGEX MATCHALL "\n${omer_heading}\n" headings "${rest}")
   set(changelog "")
   foreach(heading IN LISTS headings)
     string(STRIP "${heading}" heading)
@@ -66,12 +68,12 @@ function(omer_debian_changelog maintainer var)
     set(version ${CMAKE_MATCH_1})
     omer_epoch_of(${CMAKE_MATCH_2} epoch)
     omer_rfc2822_of(${epoch} signed)
-    # The entry's lines: from after its heading to the next heading.
-    string(FIND "${rest}" "${heading}\n" start)
-    string(LENGTH "${heading}\n" skip)
+    # The entry's lines: from after its heading's line to the next one.
+    string(FIND "${rest}" "\n${heading}\n" start)
+    string(LENGTH "\n${heading}" skip)
     math(EXPR start "${start} + ${skip}")
     string(SUBSTRING "${rest}" ${start} -1 rest)
-    string(REGEX MATCH "\n${omer_heading}" next "${rest}")
+    string(REGEX MATCH "\n${omer_heading}\n" next "${rest}")
     if(next)
       string(FIND "${rest}" "${next}" end)
     else()

@@ -93,6 +93,17 @@ const NotesCase kNotesCases[] = {
      {"0\nomer (0.1) unstable; urgency=medium\n\n  * Zero.\n\n"
       " -- A Maintainer <a@example.org>  Thu, 01 Jan 1970 00:00:00 +0000\n",
       "", 0}},
+    // A heading is a whole line: within a line, or with more after it, it is
+    // an entry's text.
+    {"HeadingLikeTextWithinALine",
+     "omer 1.0.1 (2028-02-29)\n\n  * As in omer 1.0.0 (2026-12-23)\nomer 0.9 (2026-01-01) was never out.\n\n"
+     "omer 1.0.0 (2026-12-23)\n\n  * First.\n",
+     "1.0.1", "2028-02-29",
+     {"1835395200\nomer (1.0.1) unstable; urgency=medium\n\n  * As in omer 1.0.0 (2026-12-23)\n"
+      "omer 0.9 (2026-01-01) was never out.\n\n -- A Maintainer <a@example.org>  Tue, 29 Feb 2028 00:00:00 +0000\n\n"
+      "omer (1.0.0) unstable; urgency=medium\n\n  * First.\n\n"
+      " -- A Maintainer <a@example.org>  Wed, 23 Dec 2026 00:00:00 +0000\n",
+      "", 0}},
     {"TopEntryOfAnotherVersion", kTwoEntries, "1.0.2", "2028-02-29", {"", not_the_release("omer 1.0.2 (2028-02-29)"), 1}},
     {"TopEntryOfAnotherDate", kTwoEntries, "1.0.1", "2028-03-01", {"", not_the_release("omer 1.0.1 (2028-03-01)"), 1}},
 };
