@@ -634,7 +634,8 @@ TEST_F(Release, StopsWhereItsNameIsTaken) {
 }
 
 // A run killed outright leaves its work folder; the next run removes it,
-// and leaves that of a run under way, which holds its lock.
+// and leaves that of a run under way, which holds its lock, and that of
+// another user.
 TEST_F(Release, RemovesTheWorkFolderOfAKilledRunAndLeavesOneUnderWay) {
     Command what = script_command({"release", folder()}, {"OMER_LIBC6_CACHE=" + tools_.path() + "/libc6", "BLOCK_TOOL=cpack"});
     what.interrupt_when = tools_.path() + "/blocked";
@@ -648,6 +649,12 @@ TEST_F(Release, RemovesTheWorkFolderOfAKilledRunAndLeavesOneUnderWay) {
     const std::string killed = left[0];
     const std::string under_way = folder() + "/.omer-release-work.zzzzzz";
     fs::create_directory(under_way);
+    // Another user's, in a folder that both may write, is never touched.
+    const std::string anothers = folder() + "/.omer-release-work.another";
+    fs::create_directory(anothers);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(anothers.c_str(), 12345, 12345), 0);
+    }
     const int lock = open(under_way.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
@@ -658,6 +665,7 @@ TEST_F(Release, RemovesTheWorkFolderOfAKilledRunAndLeavesOneUnderWay) {
     EXPECT_EQ(ran.status, 0);
     EXPECT_FALSE(fs::exists(killed));
     EXPECT_TRUE(fs::is_directory(under_way));
+    EXPECT_EQ(fs::is_directory(anothers), geteuid() == 0);
 }
 
 // Each step that fails, or is interrupted, ends the release: the folder
