@@ -406,6 +406,17 @@ TEST_F(ScriptTree, SourcesOutsideGitLeaveEveryBuildOut) {
               (Outcome{"CMakeLists.txt\ndebian/rules\nscripts/sources\nsrc/main.cpp\n", "", 0}));
 }
 
+// Unpacked from the tarball: the files that its MANIFEST lists, and no
+// other that the tree holds.
+TEST_F(ScriptTree, SourcesOfAnUnpackedTarballAreItsManifests) {
+    copy_scripts({"sources"});
+    write_file(tree_.path() + "/MANIFEST", "src/main.cpp\nMANIFEST\nscripts/sources\n");
+    fs::create_directories(tree_.path() + "/src");
+    for (const char* file : {"src/main.cpp", "src/notes-private.txt"})
+        write_file(tree_.path() + "/" + file, "x\n");
+    EXPECT_EQ(run_script({"sources"}), (Outcome{"MANIFEST\nscripts/sources\nsrc/main.cpp\n", "", 0}));
+}
+
 // The README's first command: it installs what the build needs, builds
 // omer alone, and runs it.
 TEST_F(ScriptTree, BuildBuildsTheProgramAloneAndRunsIt) {
@@ -601,22 +612,22 @@ TEST_F(Release, KeepsTheFilesOfAFolderNamedThroughALink) {
 }
 
 // Relative paths are taken from the folder that the release was started
-// in, once: the release into the tree itself, from the unpacked tarball,
+// in, once, whatever their names end with: the release into the tree itself, from the unpacked tarball,
 // takes the MANIFEST's files alone, not the first release; the second
 // stops at the first one's name.
 TEST_F(Release, TakesRelativePathsFromWhereItWasStarted) {
     fs::create_directory(tree_.path() + "/work");
-    Command what = script_command({"release", "out"}, {"OMER_LIBC6_CACHE=../libc6 cache"});
+    Command what = script_command({"release", "out folder\n"}, {"OMER_LIBC6_CACHE=../libc6 cache"});
     what.argv.insert(what.argv.begin(), {"/bin/sh", "-c", "cd \"$0/work\" && exec \"$@\"", tree_.path()});
     Outcome ran = run_program(what);
     EXPECT_EQ(ran.status, 0) << ran.err;
-    const std::string out = tree_.path() + "/work/out/omer-1.2.3";
-    EXPECT_EQ(ran.out.substr(0, ran.out.find('\n')), "scripts/release: the release of omer 1.2.3 is in " + out + ":");
+    const std::string out = tree_.path() + "/work/out folder\n/omer-1.2.3";
+    EXPECT_EQ(ran.out.substr(0, ran.out.find(":\n") + 2), "scripts/release: the release of omer 1.2.3 is in " + out + ":\n");
     EXPECT_TRUE(fs::exists(tree_.path() + "/libc6 cache/libc6_2.36-9_zeta.deb"));
     const std::string first = read_file(out + "/SHA256SUMS");
     EXPECT_EQ(run_program(what), (Outcome{"", "scripts/release: " + out + " is there already; move it away to make the release again\n", 1}));
     EXPECT_EQ(read_file(out + "/SHA256SUMS"), first);
-    fs::rename(out, tree_.path() + "/work/out/first");
+    fs::rename(out, tree_.path() + "/work/out folder\n/first");
     ASSERT_EQ(run_program(what).status, 0);
     EXPECT_EQ(read_file(out + "/SHA256SUMS"), first) << "the first release went into the second";
 }
