@@ -38,7 +38,7 @@ int drain_until_exit(pid_t child, int out_fd, int err_fd, const Command& what, O
     bool interrupted = what.interrupt_when.empty();
     while (true) {
         if (!ended && !interrupted && std::filesystem::exists(what.interrupt_when)) {
-            kill(-child, what.interrupt_signal);
+            kill(what.interrupt_alone ? child : -child, what.interrupt_signal);
             interrupted = true;
         }
         if (!ended && std::chrono::steady_clock::now() > deadline) {

@@ -44,9 +44,11 @@ struct Command {
     bool sigpipe_ignored = false;     // as a shell may leave it; otherwise SIGPIPE's default
     int time_limit_seconds = 60;  // then the program is killed
     // Where it is set: once this file exists, the signal goes to the
-    // program's process group, its own, as a terminal's ^C does.
+    // program's process group, its own, as a terminal's ^C does, or to
+    // the program alone, as a kill of its process ID does.
     std::string interrupt_when;
     int interrupt_signal = 0;
+    bool interrupt_alone = false;
     // A program built for the target, which a cross build starts under
     // its emulator, with env handed to the program rather than to it.
     bool on_target = false;
