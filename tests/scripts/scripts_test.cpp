@@ -45,16 +45,19 @@ class StandIns {
 };
 
 // install-packages against the stand-ins of standins/install-packages,
-// which append their names and arguments to the log, one line a call.
+// which append their names and arguments to the log, one line a call,
+// and the real apt-cache, which reads the package list that apt-get
+// update would have fetched into a root of its own (APT_CONFIG).
 class InstallPackages : public testing::Test {
   protected:
     void SetUp() override {
         tools_.add_all("install-packages");
-        for (const char* tool : {"sed", "grep", "cat", "env"}) {
+        for (const char* tool : {"sed", "grep", "cat", "env", "apt-cache"}) {
             const std::string found = find_tool(tool);
             ASSERT_NE(found, "") << tool << " is not on " << kBarePath;
             fs::create_symlink(found, tools_.path() + "/" + tool);
         }
+        apt_root();
         tools_.write("installed", "cmake:amd64 install ok installed\n"
                                   // for two architectures, as multiarch packages may be
                                   "libfaketime:amd64 install ok installed\n"
@@ -70,14 +73,34 @@ class InstallPackages : public testing::Test {
         Command what;
         what.argv = {SOURCE_DIR "/scripts/install-packages"};
         what.argv.insert(what.argv.end(), packages.begin(), packages.end());
-        what.env = {"PATH=" + tools_.path(), "STANDINS=" + tools_.path(),
+        what.env = {"PATH=" + tools_.path(), "STANDINS=" + tools_.path(), "APT_CONFIG=" + apt_.path() + "/apt.conf",
                     root ? "UID_OF_USER=0" : "UID_OF_USER=1000"};
         return run_program(what);
     }
 
     std::string log() const { return tools_.log(); }
 
+    // The archive's packages: those that the tests install, two whose
+    // names hold "bzip2" and more, and mawk, which provides awk.
+    void apt_root() {
+        const std::string root = apt_.path();
+        for (const char* folder : {"/etc/apt/apt.conf.d", "/etc/apt/preferences.d", "/etc/apt/sources.list.d",
+                                   "/var/lib/apt/lists/partial", "/var/cache/apt", "/var/lib/dpkg"})
+            fs::create_directories(root + folder);
+        write_file(root + "/var/lib/dpkg/status", "");
+        write_file(root + "/etc/apt/sources.list", "deb [trusted=yes] http://deb.example/debian stable main\n");
+        write_file(root + "/apt.conf", "Dir \"" + root + "/\";\nAPT::Architecture \"amd64\";\n"
+                                       "APT::Architectures { \"amd64\"; };\n");
+        std::string packages;
+        for (const char* name : {"dosbox", "lintian", "g++-aarch64-linux-gnu", "g++-12", "libstdc++6", "a0.b-c",
+                                 "bzip2-doc", "libbzip2-dev", "mawk"})
+            packages += std::string("Package: ") + name + "\nVersion: 1.0\nArchitecture: all\n" +
+                        (name == std::string("mawk") ? "Provides: awk\n" : "") + "Description: a package\n\n";
+        write_file(root + "/var/lib/apt/lists/deb.example_debian_dists_stable_main_binary-all_Packages", packages);
+    }
+
     StandIns tools_;
+    TempDir apt_;
 };
 
 #define OMER_UPDATE_FAILED \
@@ -134,7 +157,7 @@ TEST_F(InstallPackages, StopsWhenTheListsCannotBeUpdated) {
 
 // apt-get would take these as an option, a pattern or a release.
 TEST_F(InstallPackages, RefusesWhatIsNotAPackageName) {
-    for (const char* name : {"-o", "*.md", "Lintian", "lintian/sid", "lintian=2.1", "", "x"}) {
+    for (const char* name : {"-o", "*.md", "Lintian", "lintian/sid", "lintian=2.1", "lintian:amd64", "", "x"}) {
         Outcome ran = install({"cmake", name}, true);
         EXPECT_EQ(ran, (Outcome{"", std::string("install-packages: '") + name + "' is not the name of a Debian package\n",
                                 2}));
@@ -142,6 +165,40 @@ TEST_F(InstallPackages, RefusesWhatIsNotAPackageName) {
     EXPECT_EQ(log(), "");
     EXPECT_EQ(install({"g++-12", "libstdc++6", "a0.b-c"}, true).status, 0);
 }
+
+// Where no package has the name exactly, apt-get would take it as a
+// pattern, or a virtual package, and install what matches or provides it.
+struct UnknownName {
+    const char* name;
+    std::vector<std::string> packages;
+    std::string err;
+};
+
+std::ostream& operator<<(std::ostream& os, const UnknownName& c) { return os << c.name; }
+
+class InstallPackagesUnknown : public InstallPackages, public testing::WithParamInterface<UnknownName> {};
+
+TEST_P(InstallPackagesUnknown, InstallsNothingWhereAPackageHasNotTheName) {
+    Outcome ran = install(GetParam().packages, true);
+    std::string installing = "Installing";
+    for (const std::string& package : GetParam().packages)
+        installing += package == "cmake" ? "" : " " + package;
+    EXPECT_EQ(ran, (Outcome{installing + "\n", GetParam().err, 100}));
+    EXPECT_EQ(log(), "apt-get update --error-on=any\n");
+}
+
+#define OMER_NO_PACKAGE(name) "install-packages: no package named '" name "': nothing installed\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, InstallPackagesUnknown,
+    testing::Values(UnknownName{"Pattern", {"bzip2.+"}, OMER_NO_PACKAGE("bzip2.+")},
+                    UnknownName{"Prefix", {"libbzip2"}, OMER_NO_PACKAGE("libbzip2")},
+                    UnknownName{"Virtual", {"awk"}, OMER_NO_PACKAGE("awk")},
+                    UnknownName{"Misspelt", {"lintain"}, OMER_NO_PACKAGE("lintain")},
+                    UnknownName{"RemoveSuffix", {"lintian-"}, OMER_NO_PACKAGE("lintian-")},
+                    UnknownName{"AmongOthers", {"cmake", "lintian", "lib.+-dev", "dosbox", "g++-1"},
+                                OMER_NO_PACKAGE("lib.+-dev") OMER_NO_PACKAGE("g++-1")}),
+    row_name);
 
 // A copy of the named scripts in a tree of their own, where their logs
 // and builds go, run with the stand-ins first on PATH.
@@ -284,12 +341,18 @@ TEST_F(Check, NativeStopsAtTheFirstStepThatFails) {
 }
 
 // ^C at a terminal reaches the whole process group; a service manager's
-// SIGTERM may too.  The check stops there, names the run it cut short,
-// and stops the Wine servers that the tests' own cleanup would have.
+// SIGTERM may too, or reach the check's own process alone.  The check
+// passes it on at once to the run under way, the install of its packages
+// or a workflow, which would otherwise block for good, stops there,
+// names that run, and stops the Wine servers that the tests' own cleanup
+// would have.
 struct InterruptCase {
     const char* name;
     int signal;
-    const char* err;  // the shell's own word for a command that the signal ended
+    bool alone;  // sent to the check's process alone, not to its group
+    std::vector<std::string> blocks;  // the settings that make a stand-in wait
+    const char* out;
+    const char* log;
     int status;
 };
 
@@ -300,20 +363,40 @@ class CheckInterrupted : public Check, public testing::WithParamInterface<Interr
 TEST_P(CheckInterrupted, StopsAtOnceWithTheSignalsStatusAndNamesTheRun) {
     fs::create_directories(tree_.path() + "/build/default");
     write_file(tree_.path() + "/build/default/CTestTestfile.cmake", "");
-    Command what = script_command({"check"}, {"FAIL_PRESET=none", "BLOCK_PRESET=sanitize"});
+    std::vector<std::string> env = GetParam().blocks;
+    env.push_back("FAIL_PRESET=none");
+    Command what = script_command({"check"}, env);
     what.interrupt_when = tools_.path() + "/blocked";
     what.interrupt_signal = GetParam().signal;
+    what.interrupt_alone = GetParam().alone;
     Outcome ran = run_program(what);
-    EXPECT_EQ(ran, (Outcome{OMER_SEVEN "\nscripts/check:\n  default: 7/7 passed\n  sanitize: interrupted\n",
-                            GetParam().err, GetParam().status}));
-    EXPECT_EQ(tools_.log(), "cmake --workflow --preset default --fresh\ncmake --workflow --preset sanitize --fresh\n"
-                            "ctest --test-dir build/default/ -R [.]wine[.]stop$\n");
+    EXPECT_EQ(ran, (Outcome{GetParam().out, "", GetParam().status}));
+    EXPECT_EQ(tools_.log(), std::string(GetParam().log) + "ctest --test-dir build/default/ -R [.]wine[.]stop$\n");
+    for (const auto& entry : fs::directory_iterator(tree_.path() + "/build"))
+        EXPECT_NE(entry.path().filename().string().rfind("check.", 0), 0u) << "left behind: " << entry.path();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CheckInterrupted,
-                         testing::Values(InterruptCase{"Interrupt", SIGINT, "", 130},
-                                         InterruptCase{"Terminate", SIGTERM, "Terminated\nTerminated\n", 143}),
-                         row_name);
+#define OMER_AT_SANITIZE OMER_SEVEN "\nscripts/check:\n  default: 7/7 passed\n  sanitize: interrupted\n"
+#define OMER_SANITIZE_LOG "cmake --workflow --preset default --fresh\ncmake --workflow --preset sanitize --fresh\n"
+#define OMER_AT_INSTALL                                                                                      \
+    "Installing cmake ninja-build g++ libgtest-dev libfaketime clang libclang-rt-dev g++-mingw-w64-x86-64 " \
+    "wine64 locales dosbox dpkg-dev file groff-base lintian git gcovr mtools shellcheck gpg gpg-agent\n"     \
+    "\nscripts/check:\n  install-packages: interrupted\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CheckInterrupted,
+    testing::Values(
+        InterruptCase{"Interrupt", SIGINT, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 130},
+        InterruptCase{"Terminate", SIGTERM, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 143},
+        InterruptCase{"InterruptTheCheckAlone", SIGINT, true, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE,
+                      OMER_SANITIZE_LOG, 130},
+        InterruptCase{"TerminateTheCheckAlone", SIGTERM, true, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE,
+                      OMER_SANITIZE_LOG, 143},
+        InterruptCase{"InterruptTheInstall", SIGINT, false, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"}, OMER_AT_INSTALL,
+                      "apt-get update --error-on=any\n", 130},
+        InterruptCase{"TerminateTheCheckAloneAtTheInstall", SIGTERM, true, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"},
+                      OMER_AT_INSTALL, "apt-get update --error-on=any\n", 143}),
+    row_name);
 
 // Whatever the shell's own settings: a suite run on what happens to be
 // installed could pass without the tools it was meant to have.
@@ -329,32 +412,59 @@ TEST_F(Check, StopsWhenItsPackagesCannotBeInstalled) {
 TEST_F(Check, PortsAreTheToolchainsThatNameATriplet) {
     toolchain("zeta", "# zeta\nset(OMER_TRIPLET zeta-linux-gnu)\nset(OMER_QEMU qemu-zeta)\n");
     toolchain("alpha", "set(OMER_TRIPLET alpha-linux-gnu)  # Debian's name\n  set( OMER_QEMU qemu-alpha )\n");
+    // CMake's set command, indented, in capitals or with a blank before its parenthesis
+    toolchain("beta", "if(1)\n\t  set(OMER_TRIPLET beta-linux-gnu)\n  SET (OMER_QEMU qemu-beta)\nendif()\n");
+    toolchain("gamma", "Set (\tOMER_TRIPLET gamma-linux-gnu)\nset(OMER_QEMU\tqemu-gamma)\n");
     toolchain("debian-cross", "# Set OMER_TRIPLET first.\nset(CMAKE_CXX_COMPILER ${OMER_TRIPLET}-g++)\n");
     toolchain("m32", "set(CMAKE_SYSTEM_PROCESSOR i686)\n");
     Outcome ran = run_script({"check", "--ports"}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
     EXPECT_EQ(ran.status, 100) << ran.err;
-    EXPECT_EQ(ran.out, "Installing cmake ninja-build g++ libgtest-dev qemu-user g++-alpha-linux-gnu g++-zeta-linux-gnu\n");
+    EXPECT_EQ(ran.out, "Installing cmake ninja-build g++ libgtest-dev qemu-user g++-alpha-linux-gnu g++-beta-linux-gnu "
+                       "g++-gamma-linux-gnu g++-zeta-linux-gnu\n");
 
     tools_.write("log", "");
     Outcome checked = run_script({"check", "--ports"}, {"FAIL_PRESET=none"});
     EXPECT_EQ(checked.status, 0) << checked.err;
     std::string expected;
-    for (const std::string port : {"alpha", "zeta"})
+    for (const std::string port : {"alpha", "beta", "gamma", "zeta"})
         expected += "cmake --workflow --preset " + port + " --fresh\n";
     EXPECT_EQ(tools_.log(), expected);
 }
 
-// A port that could not be read would drop out of every list at once.
-TEST_F(Check, PortsStopAtAToolchainThatCannotBeRead) {
+// A port that could not be read would drop out of every list at once,
+// or give a list that is not one: each of its settings must be one word,
+// set once.
+struct UnreadablePort {
+    const char* name;
+    const char* toolchain;
+};
+
+std::ostream& operator<<(std::ostream& os, const UnreadablePort& c) { return os << c.name; }
+
+class PortsUnreadable : public Check, public testing::WithParamInterface<UnreadablePort> {};
+
+TEST_P(PortsUnreadable, StopAtTheToolchainThatCannotBeRead) {
     toolchain("alpha", "set(OMER_TRIPLET alpha-linux-gnu)\nset(OMER_QEMU qemu-alpha)\n");
-    toolchain("beta", "set(OMER_TRIPLET \"beta-linux-gnu\")\nset(OMER_QEMU qemu-beta)\n");
+    toolchain("beta", GetParam().toolchain);
     const std::string stop = "scripts/ports: cmake/toolchain-beta.cmake sets OMER_TRIPLET, but not both it and "
-                             "OMER_QEMU to one word each\n";
+                             "OMER_QEMU to one word each, once\n";
     EXPECT_EQ(run_script({"ports"}), (Outcome{"alpha alpha-linux-gnu qemu-alpha\n", stop, 1}));
     Outcome ran = run_script({"check", "--ports"}, {"FAIL_PRESET=none"});
     EXPECT_EQ(ran, (Outcome{"", stop, 1}));
     EXPECT_EQ(tools_.log(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Toolchains, PortsUnreadable,
+    testing::Values(UnreadablePort{"QuotedTriplet", "set(OMER_TRIPLET \"beta-linux-gnu\")\nset(OMER_QEMU qemu-beta)\n"},
+                    UnreadablePort{"IndentedQuotedTriplet", "  SET (OMER_TRIPLET \"beta\")\nset(OMER_QEMU qemu-beta)\n"},
+                    UnreadablePort{"QuotedEmulator", "set(OMER_TRIPLET beta-linux-gnu)\nset(OMER_QEMU \"qemu-beta\")\n"},
+                    UnreadablePort{"EmulatorOfAVariable", "set(OMER_TRIPLET beta-linux-gnu)\nset(OMER_QEMU ${QEMU})\n"},
+                    UnreadablePort{"NoEmulator", "set(OMER_TRIPLET beta-linux-gnu)\n"},
+                    UnreadablePort{"EmulatorOnTheNextLine", "set(OMER_TRIPLET beta-linux-gnu)\nset(OMER_QEMU\n  qemu-beta)\n"},
+                    UnreadablePort{"TripletSetTwice",
+                                   "set(OMER_TRIPLET beta-linux-gnu)\nset(OMER_QEMU qemu-beta)\nset(OMER_TRIPLET b)\n"}),
+    row_name);
 
 // The check's releases go in build/check-release, its own: those of an
 // earlier run, of an older version too, go first; a release in
