@@ -591,7 +591,7 @@ class Release : public ScriptTree {
     void SetUp() override {
         const std::string standin = SOURCE_DIR "/tests/scripts/standins/release-tools/standin";
         for (const char* tool : {"cmake", "cpack", "dpkg", "apt-get", "zip", "mformat", "mcopy", "tar", "gzip",
-                                 "sha256sum", "git", "dpkg-query", "id"})
+                                 "sha256sum", "git", "dpkg-query", "apt-cache", "id"})
             fs::create_symlink(standin, tools_.path() + "/" + tool);
         copy_scripts({"release", "sources", "ports", "install-packages"});
         for (const char* script : {"apt-repository", "archive-keyring"})
