@@ -947,7 +947,7 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     EXPECT_EQ(std::count_if(shown_lines.begin(), shown_lines.end(), [](const std::string& line) { return line.rfind("pub:", 0) == 0; }),
               1) << shown.out;
     EXPECT_EQ(read_file(made() + "/apt/packages"), "omer_1.2.3_amd64.deb\nomer_1.2.3_zeta.deb\n");
-    EXPECT_EQ(read_file(made() + "/apt/signed"), "test@example.org\n");
+    EXPECT_EQ(read_file(made() + "/apt/signed"), fingerprint + "\n");
     write_file(made() + "/SHA256SUMS", "forged\n");
     EXPECT_NE(run_tool({GPG, "--batch", "--verify", made() + "/SHA256SUMS.asc", made() + "/SHA256SUMS"}, env).status, 0);
 
