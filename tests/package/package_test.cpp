@@ -806,6 +806,15 @@ TEST_P(UninstallFaults, LeavesAndNamesWhatIsNotItsOwnAndKeepsWhatItCouldNotRemov
     if (row.as_another_user && (geteuid() != 0 || kAsNobody[0].empty()))
         GTEST_SKIP() << "an install as root and an uninstall as another user need root and setpriv";
     TempDir work;
+    // Where a folder above the sources or the build is closed to others,
+    // as /root is, another user cannot run the uninstall there at all.
+    if (row.as_another_user) {
+        std::vector<std::string> reach = kAsNobody;
+        reach.insert(reach.end(), {"/bin/sh", "-c", "test -r \"$0\" && cd \"$1\"", SOURCE_DIR "/cmake/uninstall", work.path()});
+        if (run_tool(reach).status != 0)
+            GTEST_SKIP() << "another user cannot reach " SOURCE_DIR "/cmake/uninstall and " << work.path()
+                         << ": a folder above them is closed to others";
+    }
     const std::string prefix = work.path() + "/" + row.prefix, record = work.path() + "/record";
     const std::string build_record = build_->path() + "/install_record.txt";
     fs::remove(build_record);
