@@ -4,8 +4,15 @@
 # scripts/check runs the groups, would run such a test in no group, or
 # in two.
 cmake_minimum_required(VERSION 3.25)
-execute_process(COMMAND ${CTEST} --test-dir ${BUILD} --show-only=json-v1
+# Listed from a folder of its own that takes in the build's tests, since
+# ctest run on the build itself would write over the log of the run
+# under way, Testing/Temporary/LastTest.log.
+set(lister ${BUILD}/tests/tmp/labels)
+file(REMOVE_RECURSE ${lister})
+file(WRITE ${lister}/CTestTestfile.cmake "subdirs(\"${BUILD}\")\n")
+execute_process(COMMAND ${CTEST} --show-only=json-v1 WORKING_DIRECTORY ${lister}
   OUTPUT_VARIABLE listed RESULT_VARIABLE failed)
+file(REMOVE_RECURSE ${lister})
 if(failed)
   message(FATAL_ERROR "ctest could not list the tests of ${BUILD}")
 endif()
