@@ -160,6 +160,15 @@ TEST_F(AptRepository, InstallsTheVersionListedAndUpgradesToANewerOne) {
     EXPECT_EQ(root_.installed("omer"), kNewer);
 }
 
+// A folder given by a name that ends in a line break is made by that
+// name, not by the name without it.
+TEST_F(AptRepository, MakesTheFolderByTheNameGivenWhole) {
+    const std::string name = work_.path() + "/repository\n";
+    ASSERT_EQ(make_repository(key_, name, {release_deb("amd64")}), (Outcome{"", "", 0}));
+    EXPECT_TRUE(fs::exists(name + "/dists/stable/InRelease"));
+    EXPECT_FALSE(fs::exists(repository()));
+}
+
 // A Packages file changed after the Release file was signed: its hash
 // no longer holds, and apt takes none of it.
 TEST_F(AptRepository, RefusesAPackagesFileChangedAfterSigning) {
@@ -274,6 +283,19 @@ TEST_F(AptRepository, KeyringPackageInstallsTheKeyAndASourceThatAptReads) {
     const std::string keyring_deb = made + "/omer-archive-keyring_" + kVersion + "_all.deb";
     ASSERT_TRUE(fs::exists(keyring_deb));
     EXPECT_EQ(run_tool({LINTIAN, "-I", "--pedantic", keyring_deb}).out, "");
+    // Made again where its name is taken, by the package or by a folder:
+    // it stops, and what holds the name stays as it was.
+    const std::string made_again = work_.path() + "/again";
+    fs::create_directories(made_again + "/omer-archive-keyring_" + kVersion + "_all.deb");
+    for (const std::string& folder : {made, made_again}) {
+        const std::string taken = folder + "/omer-archive-keyring_" + kVersion + "_all.deb";
+        const std::string before = fs::is_directory(taken) ? "a folder" : read_file(taken);
+        EXPECT_EQ(run_tool({SOURCE_DIR "/scripts/archive-keyring", release_deb("amd64"), key_.exported(),
+                            "file:" + repository(), folder}),
+                  (Outcome{"", "scripts/archive-keyring: " + taken + " is there already\n", 1}));
+        EXPECT_EQ(fs::is_directory(taken) ? "a folder" : read_file(taken), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
 
     Outcome installed = run_tool({DPKG, "--root=" + root_.path(), "--log=/dev/null", "--force-not-root", "--install",
                                   keyring_deb},
