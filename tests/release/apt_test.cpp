@@ -32,9 +32,7 @@ std::string release_deb(const std::string& architecture) {
 class SigningKey {
   public:
     SigningKey(const std::string& home, const std::string& address) : keyring_(home), address_(address) {
-        Outcome made = run_tool({GPG, "--batch", "--passphrase", "", "--quick-gen-key",
-                                 "omer test <" + address + ">", "ed25519", "sign", "never"},
-                                keyring_.env());
+        Outcome made = keyring_.make_key("omer test <" + address + ">");
         EXPECT_EQ(made.status, 0) << made.err;
         exported_ = home + "/exported.pgp";
         Outcome exported = run_tool({GPG, "--batch", "--export", "--output", exported_, address}, keyring_.env());

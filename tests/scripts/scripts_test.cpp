@@ -905,7 +905,7 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     const Keyring keyring(home);
     const std::vector<std::string> env = keyring.env();
     for (const char* who : {"omer first <first@example.org>", "omer test <test@example.org>"}) {
-        Outcome made = run_tool({GPG, "--batch", "--passphrase", "", "--quick-gen-key", who, "ed25519", "sign", "never"}, env);
+        Outcome made = keyring.make_key(who);
         ASSERT_EQ(made.status, 0) << made.err;
     }
     const std::string fingerprint = [&] {

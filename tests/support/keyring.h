@@ -12,7 +12,7 @@
 #include "support/run.h"
 
 // A keyring in home, whose agent is stopped with it, for a test program
-// compiled with GPGCONF.  A socket's path holds 107 bytes at most, which
+// compiled with GPG and GPGCONF.  A socket's path holds 107 bytes at most, which
 // a home deep in a build folder passes, and where there is no
 // /run/user/UID, gpg-agent puts its sockets in the home.  There each
 // socket's name is a file that sends gpg-agent and its clients (by
@@ -38,6 +38,11 @@ class Keyring {
     Keyring& operator=(const Keyring&) = delete;
 
     std::vector<std::string> env() const { return {"GNUPGHOME=" + home_}; }
+
+    // A signing key with no passphrase for who, "Name <address>".
+    Outcome make_key(const std::string& who) const {
+        return run_tool({GPG, "--batch", "--passphrase", "", "--quick-gen-key", who, "ed25519", "sign", "never"}, env());
+    }
 
   private:
     std::string home_;
