@@ -1,6 +1,6 @@
 # The POSIX program, beyond the core: a 64-bit time_t, Debian's
 # hardening, the manual page and the changelog, cmake --install with its
-# record and the uninstall target, the Debian package, and the tests.
+# record and the uninstall target, and the tests.
 # Included by the top CMakeLists.txt for a POSIX build alone.
 
 # A 64-bit time_t on every target, so that a 32-bit build reads its clock
@@ -172,25 +172,12 @@ option(OMER_INSTALL_PACKAGE_DOCS
 if(OMER_INSTALL_PACKAGE_DOCS)
   install_recorded(${CMAKE_INSTALL_DOCDIR} ${PROJECT_SOURCE_DIR}/doc/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 endif()
-# The static program's archive for the release, named by the machine as
-# uname -m gives it, with the manual page, the README, the release notes
-# and the licence.
-if(OMER_STATIC)
-  set(linux_archive omer-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
-  add_custom_target(linux_archive
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:omer> -DSTRIP=${CMAKE_STRIP} -DNAME=${linux_archive}
-            -DFOLDER=${CMAKE_CURRENT_BINARY_DIR} -DEPOCH=${OMER_RELEASE_EPOCH}
-            "-DFILES=${CMAKE_CURRENT_BINARY_DIR}/omer.1;${PROJECT_SOURCE_DIR}/README.md;${PROJECT_SOURCE_DIR}/CHANGES;${PROJECT_SOURCE_DIR}/LICENSE"
-            -P ${PROJECT_SOURCE_DIR}/cmake/linux-archive.cmake
-    DEPENDS omer VERBATIM)
-endif()
-
 add_custom_target(uninstall
   COMMAND ${PROJECT_SOURCE_DIR}/cmake/uninstall ${install_record} ${CMAKE_COMMAND}
   VERBATIM)
 
 # Debian's own name for the target's architecture, where dpkg-dev is
-# installed: its package's, and the one whose flags the tests hold.
+# installed: the one whose flags the hardening tests hold.
 if(CMAKE_LIBRARY_ARCHITECTURE)
   set(target_triplet -t ${CMAKE_LIBRARY_ARCHITECTURE})
 else()
@@ -198,34 +185,6 @@ else()
 endif()
 execute_process(COMMAND dpkg-architecture ${target_triplet} -qDEB_HOST_ARCH
   OUTPUT_VARIABLE OMER_DEBIAN_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-
-set(CPACK_PACKAGE_NAME omer)
-set(CPACK_PACKAGE_CONTACT "${OMER_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-# One paragraph; CPack indents each line by one blank.
-set(CPACK_PACKAGE_DESCRIPTION
-  "The Omer is counted on each of the 49 nights from Passover to Shavuot.\nomer prints the date and the day of the count that a fixed rule on the\nmonth and the day gives for the coming night, then one short exhortation\npicked at random from nine.  The rule does not follow the Hebrew\ncalendar: in most years the real count differs from it by some days.")
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${OMER_HOMEPAGE}")
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# dpkg-shlibdeps gives the package its Depends: from the installed C
-# library's symbols natively, and in a cross build (cpack-project.cmake)
-# from those of the target's own libc6 package, which is not installed.
-if(CMAKE_CROSSCOMPILING)
-  set(OMER_LIBC6_DEB "" CACHE FILEPATH
-    "The target architecture's libc6 .deb, whose symbols give a cross build's package its Depends")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${OMER_DEBIAN_ARCH}")
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-else()
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-endif()
-set(CPACK_STRIP_FILES ON)
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/prepare-package.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/finish-control.cmake)
-# Checks the tools and sets the packages' time stamps, when cpack runs.
-configure_file(cmake/cpack-project.cmake.in cpack-project.cmake @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack-project.cmake)
-include(CPack)
 
 option(BUILD_TESTING "Build the tests" ON)
 if(BUILD_TESTING)

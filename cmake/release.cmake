@@ -50,7 +50,7 @@ file(READ ${OMER_NOTES} omer_notes)
 string(REGEX MATCH "^omer ([^ ]*) \\(([^)]*)\\)\n" top_heading "${omer_notes}")
 if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION OR NOT CMAKE_MATCH_2 STREQUAL OMER_RELEASE_DATE)
   message(FATAL_ERROR "CHANGES must begin with the entry of this release, "
-    "\"omer ${PROJECT_VERSION} (${OMER_RELEASE_DATE})\", as CMakeLists.txt states it")
+    "\"omer ${PROJECT_VERSION} (${OMER_RELEASE_DATE})\", as facts.cmake states it")
 endif()
 omer_epoch_of(${OMER_RELEASE_DATE} OMER_RELEASE_EPOCH)
 

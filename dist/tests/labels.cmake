@@ -1,6 +1,6 @@
-# cmake -DCTEST=ctest -DBUILD=DIR -DSOURCE=DIR -P labels.cmake: fails for
-# each test of the build that carries not exactly one group's label, the
-# groups being the folders of tests/ but support/: ctest -L GROUP, as
+# cmake -DCTEST=ctest -DBUILD=DIR -DGROUPS_IN=DIR;DIR -P labels.cmake: fails
+# for each test of the build that carries not exactly one group's label,
+# the groups being the folders of each DIR but support/: ctest -L GROUP, as
 # scripts/check runs the groups, would run such a test in no group, or
 # in two.
 cmake_minimum_required(VERSION 3.25)
@@ -16,7 +16,11 @@ file(REMOVE_RECURSE ${lister})
 if(failed)
   message(FATAL_ERROR "ctest could not list the tests of ${BUILD}")
 endif()
-file(GLOB folders LIST_DIRECTORIES true ${SOURCE}/tests/*)
+set(folders "")
+foreach(tests IN LISTS GROUPS_IN)
+  file(GLOB found LIST_DIRECTORIES true ${tests}/*)
+  list(APPEND folders ${found})
+endforeach()
 set(groups "")
 foreach(folder IN LISTS folders)
   get_filename_component(group ${folder} NAME)

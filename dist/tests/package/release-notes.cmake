@@ -4,6 +4,6 @@
 set(PROJECT_SOURCE_DIR ${NOTES})
 set(PROJECT_VERSION ${VERSION})
 set(OMER_RELEASE_DATE ${DATE})
-include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/release.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/release.cmake)
 omer_debian_changelog("A Maintainer <a@example.org>" changelog)
 execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${OMER_RELEASE_EPOCH}\n${changelog}")

@@ -84,7 +84,7 @@ const std::string kTwoEntriesChangelog =
     "omer (1.0.0) unstable; urgency=medium\n\n  * First.\n\n"
     " -- A Maintainer <a@example.org>  Wed, 23 Dec 2026 00:00:00 +0000\n";
 std::string not_the_release(const std::string& heading) {
-    return "CHANGES must begin with the entry of this release, \"" + heading + "\", as CMakeLists.txt states it";
+    return "CHANGES must begin with the entry of this release, \"" + heading + "\", as facts.cmake states it";
 }
 
 const NotesCase kNotesCases[] = {
@@ -120,7 +120,7 @@ TEST_P(ReleaseNotes, GiveTheDateAndTheChangelog) {
     TempDir notes;
     write_file(notes.path() + "/CHANGES", row.notes);
     Outcome read = run_tool({CMAKE_COMMAND, "-DNOTES=" + notes.path(), "-DVERSION=" + row.version,
-                             "-DDATE=" + row.date, "-P", SOURCE_DIR "/tests/package/release-notes.cmake"});
+                             "-DDATE=" + row.date, "-P", SOURCE_DIR "/dist/tests/package/release-notes.cmake"});
     if (row.printed.status == 0) {
         EXPECT_EQ(read, row.printed);
     } else {
@@ -140,7 +140,7 @@ TEST(Readme, NamesNoVersion) {
 }
 
 // cpack of the build in build_dir into folder, with PATH where one is given.
-Outcome pack(const std::string& folder, const std::string& build_dir = BUILD_DIR, const std::string& path = "") {
+Outcome pack(const std::string& folder, const std::string& build_dir = KIT_BUILD_DIR, const std::string& path = "") {
     std::vector<std::string> env;
     if (!path.empty())
         env.push_back("PATH=" + path);
@@ -157,7 +157,7 @@ std::string deb_in(const std::string& folder) {
 }
 
 // Builds the .deb from the tested build into folder and returns its path.
-std::string build_deb(const std::string& folder, const std::string& build_dir = BUILD_DIR) {
+std::string build_deb(const std::string& folder, const std::string& build_dir = KIT_BUILD_DIR) {
     Outcome packed = pack(folder, build_dir);
     EXPECT_EQ(packed.status, 0) << packed.out << packed.err;
     const std::string deb = deb_in(folder);
@@ -228,7 +228,7 @@ bool has(const std::vector<std::string>& list, const std::string& item) {
 // but where they turn them on), and returns what cmake gave.
 Outcome configure_own_build(const std::string& build, const std::vector<std::string>& settings,
                             const std::vector<std::string>& env = {}) {
-    std::vector<std::string> argv = {CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", GENERATOR,
+    std::vector<std::string> argv = {CMAKE_COMMAND, "-S", SOURCE_DIR "/dist", "-B", build, "-G", GENERATOR,
                                      "-DBUILD_TESTING=OFF", "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
                                      "-DOMER_HOMEPAGE=" OMER_HOMEPAGE};
     argv.insert(argv.end(), settings.begin(), settings.end());
@@ -298,7 +298,7 @@ std::vector<std::string> link_line(const std::string& build_output) {
     for (const std::string& line : lines_of(build_output)) {
         const std::vector<std::string> words = shell_words(line);
         for (size_t at = 0; at + 1 < words.size(); ++at)
-            if (words[at] == "-o" && words[at + 1] == "omer")
+            if (words[at] == "-o" && fs::path(words[at + 1]).filename() == "omer")
                 return words;
     }
     return {};
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, PackagerFlagForms, testing::ValuesIn(kPackagerFo
 // Every object of this build, the tests' too, is position independent.
 TEST(Hardening, EveryObjectIsPositionIndependent) {
     std::vector<std::string> fixed;
-    for (const auto& [file, line] : compile_lines(BUILD_DIR))
+    for (const auto& [file, line] : compile_lines(KIT_BUILD_DIR))
         if (!has(line, "-fPIE") && !has(line, "-fPIC"))
             fixed.push_back(file);
     EXPECT_EQ(fixed, std::vector<std::string>{});
@@ -404,7 +404,7 @@ TEST_P(ToolsMissing, StandInForWhatCannotRun) {
         ASSERT_NE(found, "") << tool << " is not on " << kBarePath;
         fs::create_symlink(found, tools + "/" + tool);
     }
-    std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", SOURCE_DIR, CMAKE_COMMAND};
+    std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", SOURCE_DIR "/dist", CMAKE_COMMAND};
     if (!by_preset)
         argv.insert(argv.end(), {"-S", ".", "-G", GENERATOR, "-DCMAKE_BUILD_TYPE=None"});
     argv.insert(argv.end(), row.settings.begin(), row.settings.end());
@@ -440,7 +440,7 @@ TEST(GoogleTest, MissingStopsTheConfigureUnlessTestsAreOff) {
 TEST(ToolsMissing, NameTheDebianPackagesToInstall) {
     TempDir work;
     const std::string build = work.path() + "/build";
-    Outcome configured = run_tool({CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", build, "-G", GENERATOR,
+    Outcome configured = run_tool({CMAKE_COMMAND, "-S", SOURCE_DIR "/dist", "-B", build, "-G", GENERATOR,
                                    "-DCMAKE_MAKE_PROGRAM=" MAKE_PROGRAM, "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
                                    kIgnoreTheTools});
     ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
@@ -506,7 +506,7 @@ TEST(LinuxArchive, MembersCarrySourceDateEpochWhereGivenAndTheReleasesTimeElse) 
             env.push_back(std::string("SOURCE_DATE_EPOCH=") + given);
         Outcome made = run_tool({CMAKE_COMMAND, "-DPROGRAM=" OMER_BINARY, "-DSTRIP=" STRIP_COMMAND, "-DNAME=archive",
                                  "-DFOLDER=" + folder, "-DEPOCH=86400", "-DFILES=" SOURCE_DIR "/LICENSE",
-                                 "-P", SOURCE_DIR "/cmake/linux-archive.cmake"},
+                                 "-P", SOURCE_DIR "/dist/cmake/linux-archive.cmake"},
                                 env);
         ASSERT_EQ(made.status, 0) << made.out << made.err;
         Outcome listed = run_tool({"tar", "--list", "--verbose", "--full-time", "--utc", "-zf", folder + "/archive.tar.gz"});
@@ -541,7 +541,7 @@ TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelogAndNamesTheHome
     const std::string changelog =
         run_tool({find_tool("gzip"), "-dc", work.path() + "/root/usr/share/doc/omer/changelog.gz"}).out;
     EXPECT_NE(changelog.find("\n -- " + maintainer + "  "), std::string::npos) << changelog;
-    Outcome page = run_tool({GROFF, "-man", "-ww", "-Tutf8", "-P-cbou", build + "/omer.1"});
+    Outcome page = run_tool({GROFF, "-man", "-ww", "-Tutf8", "-P-cbou", build + "/program/omer.1"});
     EXPECT_NE(page.out.find("The home page of omer is " + homepage + "."), std::string::npos) << page.out;
     EXPECT_EQ(page.err, "");
 }
@@ -604,7 +604,7 @@ TEST(DebianPackageTools, MissingDpkgShlibdepsStopsThePackageWithItsReason) {
                 fs::create_symlink(entry.path(), tools / name);
         }
     }
-    Outcome packed = pack(work.path() + "/pack", BUILD_DIR, tools);
+    Outcome packed = pack(work.path() + "/pack", KIT_BUILD_DIR, tools);
     EXPECT_NE(packed.status, 0);
     EXPECT_NE((packed.out + packed.err).find("The .deb needs dpkg-shlibdeps, file and dpkg-deb"), std::string::npos)
         << packed.out << packed.err;
@@ -629,7 +629,7 @@ const InstalledPath kAfterUninstall[] = {
     {"local/share/doc/omer", true, "the package's own folder, but it holds a changed file"},
     {"local/share/man/man1/omer.1", true, "it changed after the install"},
     {"local/share/man/man1", true, "other packages share it"},
-    {"build/install_record.txt", false, "nothing it records is left to remove"},
+    {"build/program/install_record.txt", false, "nothing it records is left to remove"},
     {"staged/LOCAL/bin/omer", false, "an install under DESTDIR"},
     {"staged/LOCAL/share/man/man1/omer.1", false, "an install under DESTDIR"},
     {"staged/LOCAL/share/doc/omer", false, "the package's own folder, under DESTDIR, left empty"},
@@ -703,7 +703,7 @@ TEST(Uninstall, RemovesWhatAWholeInstallAndOneThatStoppedHalfWayPutInPlace) {
     Outcome removed = run_tool({CMAKE_COMMAND, "--build", build, "--target", "uninstall"});
     EXPECT_EQ(removed.status, 0) << removed.out << removed.err;
     for (const std::string& path : {whole + "/bin/omer", whole + "/share/doc/omer", whole + "/share/man/man1/omer.1",
-                                    half + "/bin/omer", build + "/install_record.txt"})
+                                    half + "/bin/omer", build + "/program/install_record.txt"})
         EXPECT_FALSE(fs::exists(path)) << path << " is left: " << removed.out;
 }
 
@@ -816,7 +816,7 @@ TEST_P(UninstallFaults, LeavesAndNamesWhatIsNotItsOwnAndKeepsWhatItCouldNotRemov
                          << ": a folder above them is closed to others";
     }
     const std::string prefix = work.path() + "/" + row.prefix, record = work.path() + "/record";
-    const std::string build_record = build_->path() + "/install_record.txt";
+    const std::string build_record = build_->path() + "/program/install_record.txt";
     fs::remove(build_record);
     if (*row.missing_source)
         fs::copy_file(build_->path() + "/" + row.missing_source, work.path() + "/taken");
@@ -847,7 +847,7 @@ TEST_P(UninstallFaults, LeavesAndNamesWhatIsNotItsOwnAndKeepsWhatItCouldNotRemov
     uninstall.env = {"OWNED=" + work.path() + "/owned", "STUCK=" + work.path() + "/stuck"};
     if (*row.stand_ins) {
         fs::create_directory(work.path() + "/tools");
-        fs::copy_file(std::string(SOURCE_DIR "/tests/package/standins/") + row.stand_ins,
+        fs::copy_file(std::string(SOURCE_DIR "/dist/tests/package/standins/") + row.stand_ins,
                       work.path() + "/tools/" + row.stand_ins);
         uninstall.env.push_back("PATH=" + work.path() + "/tools:" + kBarePath);
     }
@@ -1061,7 +1061,7 @@ const UninstallCase kUninstallCases[] = {
     {.name = "RemovesWhatARuleThatStoppedHalfWayCopied",
      .prefix = "prefix",
      .installed = 1,
-     .missing_source = "changelog.gz",
+     .missing_source = "program/changelog.gz",
      .removed = {"Removed {P}/share/doc/omer/copyright\nRemoved {P}/share/man/man1/omer.1\nRemoved {P}/bin/omer\n"
                  "Removed {P}/share/doc/omer\n",
                  "", 0},

@@ -1,7 +1,7 @@
 # The texts that go beside the Windows and the DOS program: a short note
-# for the console's own user, made from doc/note.in and the console's
+# for the console's own user, made from notes/note.in and the console's
 # part, the release notes and the licence, each in CR LF.  Included by
-# the top CMakeLists.txt for those builds; the release zips take them.
+# the kit's CMakeLists.txt for those builds; the release zips take them.
 if(OMER_PLATFORM STREQUAL "dos")
   set(NOTE_CONSOLE "MS-DOS")
   set(NOTE_PROGRAM "OMER")
@@ -16,7 +16,7 @@ else()
   set(NOTE_CONSOLE "Windows")
   set(NOTE_PROGRAM "omer")
   # The folder that the release's zip unpacks into.
-  set(NOTE_FOLDER omer-${PROJECT_VERSION}-windows)
+  set(NOTE_FOLDER omer-${OMER_VERSION}-windows)
   set(NOTE_EXAMPLE "    C:\\${NOTE_FOLDER}>omer")
   set(NOTE_REASONS "REASON is Windows' own message for what went wrong, in the language of
 the console, or error N where Windows has none. The exit status is then
@@ -40,8 +40,8 @@ foreach(entry "${program_file};the program" "${note};this note" "${notes};the re
   string(APPEND NOTE_FILES "${name}${blanks}${role}\n")
 endforeach()
 string(STRIP "${NOTE_FILES}" NOTE_FILES)
-set(OMER_RELEASE_IMAGE omer-${PROJECT_VERSION}-dos.img)
-file(READ ${PROJECT_SOURCE_DIR}/doc/note-${OMER_PLATFORM}.in NOTE_RUNNING)
+set(OMER_RELEASE_IMAGE omer-${OMER_VERSION}-dos.img)
+file(READ ${PROJECT_SOURCE_DIR}/notes/note-${OMER_PLATFORM}.in NOTE_RUNNING)
 string(CONFIGURE "${NOTE_RUNNING}" NOTE_RUNNING @ONLY)
 # Each text in CR LF, written only where it changed.
 function(write_crlf text name)
@@ -49,13 +49,13 @@ function(write_crlf text name)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}.new "${text}")
   configure_file(${CMAKE_CURRENT_BINARY_DIR}/${name}.new ${name} COPYONLY)
 endfunction()
-foreach(source doc/note.in doc/note-${OMER_PLATFORM}.in CHANGES LICENSE)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${source})
+foreach(source ${PROJECT_SOURCE_DIR}/notes/note.in ${PROJECT_SOURCE_DIR}/notes/note-${OMER_PLATFORM}.in ${omer_top}/CHANGES ${omer_top}/LICENSE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
 endforeach()
-file(READ ${PROJECT_SOURCE_DIR}/doc/note.in text)
+file(READ ${PROJECT_SOURCE_DIR}/notes/note.in text)
 string(CONFIGURE "${text}" text @ONLY)
 write_crlf("${text}" ${note})
-file(READ ${PROJECT_SOURCE_DIR}/CHANGES text)
+file(READ ${omer_top}/CHANGES text)
 write_crlf("${text}" ${notes})
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE text)
+file(READ ${omer_top}/LICENSE text)
 write_crlf("${text}" ${licence})

@@ -1,0 +1,98 @@
+# The tests come in groups, each with a label of its own: those of the
+# program in tests/, those of the kit in dist/tests/, which each include
+# this file.  Without what
+# a group, or a part of one, needs, the program still builds and the
+# suite holds, in its place, one test that names the Debian packages to
+# install: skipped in a plain build, as a distribution configures it, and
+# failing for the groups that OMER_REQUIRE_TESTS names, or for every
+# group where OMER_REQUIRE_ALL_TESTS is on, as the presets have it.  The
+# tools are looked for when the build is configured, so it must be
+# configured again once they are installed.
+set(OMER_REQUIRE_TESTS "" CACHE STRING
+  "The groups of tests that must run, such as \"unit;program\": each fails, rather than skips, where its tools are missing")
+set(skipped_status 77)
+# missing_tools(PART PACKAGES): PART is a group, or GROUP.PART for the
+# tests of a group that need more than the rest of it.
+function(missing_tools part packages)
+  string(REGEX REPLACE "[.].*" "" group ${part})
+  list(JOIN packages ", " listed)
+  list(JOIN packages " " words)
+  # A group that must run requires its parts, but for those that need a
+  # tool of their own: such a part must run only where it is named.
+  if(OMER_REQUIRE_ALL_TESTS OR part IN_LIST OMER_REQUIRE_TESTS)
+    message(STATUS "The ${part} tests need ${listed}, and must run")
+    set(status 1)
+  else()
+    message(STATUS "The ${part} tests are skipped: they need ${listed}")
+    set(status ${skipped_status})
+  endif()
+  add_test(NAME ${part}.tools_missing COMMAND sh -c
+    "echo 'the ${part} tests need ${listed}: apt-get install ${words}, then configure this build again'; exit ${status}")
+  set_tests_properties(${part}.tools_missing PROPERTIES LABELS ${group} SKIP_RETURN_CODE ${skipped_status})
+endfunction()
+
+# Sets missing, in the caller, to the list of the packages of the tools
+# not found: check_tools(VAR package VAR package ...).
+function(check_tools)
+  set(absent "")
+  while(ARGN)
+    list(POP_FRONT ARGN variable package)
+    if(NOT ${variable})
+      list(APPEND absent ${package})
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES absent)
+  set(missing "${absent}" PARENT_SCOPE)
+endfunction()
+
+# Tests write only inside this build: their temporary folders too.
+set(test_tmp ${CMAKE_CURRENT_BINARY_DIR}/tmp)
+file(MAKE_DIRECTORY ${test_tmp})
+
+# Every other group is GoogleTest's: the installed one natively, and in
+# a cross build the sources that libgtest-dev ships, built here by the
+# target's compiler, since the installed library is the build machine's.
+set(googletest_sources /usr/src/googletest)
+if(CMAKE_CROSSCOMPILING AND EXISTS ${googletest_sources}/CMakeLists.txt)
+  set(BUILD_GMOCK OFF)
+  set(INSTALL_GTEST OFF)
+  add_subdirectory(${googletest_sources} googletest EXCLUDE_FROM_ALL)
+  # GoogleTest's own code, not held to this project's warnings: GCC 12
+  # warns falsely of -Wrestrict in its gtest.cc.
+  set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
+  target_compile_options(gtest PRIVATE -w)
+  target_compile_options(gtest_main PRIVATE -w)
+else()
+  find_package(GTest)
+endif()
+if(NOT TARGET GTest::gtest_main)
+  message(FATAL_ERROR "The tests need GoogleTest: apt-get install libgtest-dev, "
+    "or configure with -DBUILD_TESTING=OFF to build without them")
+endif()
+include(GoogleTest)
+
+find_file(LIBFAKETIME libfaketime.so.1
+  PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/faketime /usr/lib/faketime /usr/local/lib/faketime
+  NO_DEFAULT_PATH)
+if(LIBFAKETIME)
+  set(libfaketime "${LIBFAKETIME}")
+else()
+  set(libfaketime "")  # the groups that need it say so; the others use the shim's clock
+endif()
+
+# A group's GoogleTest program, GROUP_tests, built from SOURCES with the
+# DEFINITIONS that it is compiled with, linked with LIBRARIES, and built
+# after the targets it RUNS; its tests, but for those of the GoogleTest
+# patterns that it LEAVES_OUT, carry the group's label, a temporary
+# folder in this build, and any more PROPERTIES.
+function(test_group group)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;DEFINITIONS;LIBRARIES;RUNS;LEAVES_OUT;PROPERTIES")
+  add_executable(${group}_tests ${arg_SOURCES})
+  target_link_libraries(${group}_tests PRIVATE ${arg_LIBRARIES} test_support GTest::gtest_main)
+  target_compile_definitions(${group}_tests PRIVATE ${arg_DEFINITIONS} LIBFAKETIME="${libfaketime}"
+    FAULT_SHIM="$<TARGET_FILE:fault_shim>")
+  add_dependencies(${group}_tests fault_shim ${arg_RUNS})
+  list(JOIN arg_LEAVES_OUT ":" left_out)
+  gtest_discover_tests(${group}_tests NO_PRETTY_VALUES TEST_FILTER "*-${left_out}"
+    PROPERTIES LABELS ${group} ENVIRONMENT TMPDIR=${test_tmp} ${arg_PROPERTIES})
+endfunction()
