@@ -213,6 +213,15 @@ class ScriptTree : public testing::Test {
         }
     }
 
+    // The tree's facts.cmake, which gives the version and the release's
+    // date to the builds and the scripts, as the project's own does.
+    void write_facts(const std::string& version) {
+        write_file(tree_.path() + "/facts.cmake",
+                   "set(OMER_VERSION " + version + ")\nset(OMER_RELEASE_DATE 2026-12-23)\n\n"
+                   "if(CMAKE_SCRIPT_MODE_FILE AND DEFINED FACT)\n"
+                   "  execute_process(COMMAND ${CMAKE_COMMAND} -E echo \"${${FACT}}\")\nendif()\n");
+    }
+
     Outcome run_script(std::vector<std::string> argv, std::vector<std::string> env = {}) {
         return run_program(script_command(std::move(argv), std::move(env)));
     }
@@ -252,7 +261,7 @@ class Check : public ScriptTree {
     void release_stand_in() {
         fs::create_directories(tree_.path() + "/dist/scripts");
         fs::copy_file(SOURCE_DIR "/dist/tests/scripts/standins/release/release", tree_.path() + "/dist/scripts/release");
-        write_file(tree_.path() + "/CMakeLists.txt", "project(omer VERSION 1.0.0 LANGUAGES CXX)\n");
+        write_facts("1.0.0");
     }
 
     // A toolchain file for a port, or for a build that is none.
@@ -602,8 +611,7 @@ class Release : public ScriptTree {
         for (const char* script : {"apt-repository", "archive-keyring"})
             fs::copy_file(std::string(SOURCE_DIR "/dist/tests/scripts/standins/apt/") + script,
                           tree_.path() + "/dist/scripts/" + script);
-        write_file(tree_.path() + "/CMakeLists.txt",
-                   "project(omer VERSION 1.2.3 DESCRIPTION \"d\" LANGUAGES CXX)\nset(OMER_RELEASE_DATE 2026-12-23)\n");
+        write_facts("1.2.3");
         write_file(tree_.path() + "/README.md", "omer\n");
         write_file(tree_.path() + "/LICENSE", "MIT\n");
         fs::create_directory(tree_.path() + "/cmake");
@@ -621,11 +629,16 @@ class Release : public ScriptTree {
 
     // The tree's files, as its MANIFEST lists them.
     static constexpr const char* kSources[] = {
-        "CMakeLists.txt",         "LICENSE",
-        "MANIFEST",               "README.md",
-        "cmake/toolchain-zeta.cmake", "dist/scripts/apt-repository",
-        "dist/scripts/archive-keyring", "dist/scripts/ports",
-        "dist/scripts/release",   "dist/scripts/sources",
+        "LICENSE",
+        "MANIFEST",
+        "README.md",
+        "cmake/toolchain-zeta.cmake",
+        "dist/scripts/apt-repository",
+        "dist/scripts/archive-keyring",
+        "dist/scripts/ports",
+        "dist/scripts/release",
+        "dist/scripts/sources",
+        "facts.cmake",
         "scripts/install-packages"};
 
     std::string folder() const { return user_.path(); }
@@ -1049,10 +1062,10 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
         return;
     }
     EXPECT_EQ(tarball_names(made()),
-              tarball_listing({"CMakeLists.txt", "LICENSE", "MANIFEST", "README.md", "cmake/toolchain-zeta.cmake",
+              tarball_listing({"LICENSE", "MANIFEST", "README.md", "cmake/toolchain-zeta.cmake",
                                "dist/scripts/apt-repository", "dist/scripts/archive-keyring", "dist/scripts/ports",
-                               "dist/scripts/release", "dist/scripts/sources", "scripts/install-packages",
-                               "tools/run"}));
+                               "dist/scripts/release", "dist/scripts/sources", "facts.cmake",
+                               "scripts/install-packages", "tools/run"}));
     const std::string tarball = made() + "/omer-1.2.3.tar.gz";
     EXPECT_EQ(run_tool({"/bin/sh", "-c", "tar -xOzf \"$0\" omer-1.2.3/README.md", tarball}).out, "omer\n");
     EXPECT_EQ(run_tool({"/bin/sh", "-c", "tar -tvzf \"$0\" omer-1.2.3/tools/run | cut -c1-10", tarball}).out,
