@@ -570,28 +570,31 @@ class Reproducible : public ScriptTree {
 };
 
 TEST_F(Reproducible, FindsTheSameBytesAndLeavesNothingBehind) {
-    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/default/omer\nsame bytes: build/windows/omer.exe\n"
-                                              "same bytes: build/dos/OMER.COM\n"
-                                              "same bytes: build/default/omer_1.0.0_amd64.deb\n",
-                                              "", 0}));
+    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/dist/default/program/omer\n"
+                                       "same bytes: build/dist/windows/program/omer.exe\n"
+                                       "same bytes: build/dist/dos/program/OMER.COM\n"
+                                       "same bytes: build/dist/default/omer_1.0.0_amd64.deb\n",
+                                       "", 0}));
     EXPECT_TRUE(tmp_is_empty());
 }
 
 // Outside git, a build folder configured in the tree stays behind.
 TEST_F(Reproducible, CopiesNoBuildFolder) {
-    fs::create_directories(tree_.path() + "/build/default");
-    write_file(tree_.path() + "/build/default/CMakeCache.txt", "CMAKE_HOME_DIRECTORY:INTERNAL=elsewhere\n");
-    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/default/omer\nsame bytes: build/windows/omer.exe\n"
-                                              "same bytes: build/dos/OMER.COM\n"
-                                              "same bytes: build/default/omer_1.0.0_amd64.deb\n",
-                                              "", 0}));
+    fs::create_directories(tree_.path() + "/build/dist/default");
+    write_file(tree_.path() + "/build/dist/default/CMakeCache.txt", "CMAKE_HOME_DIRECTORY:INTERNAL=elsewhere\n");
+    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/dist/default/program/omer\n"
+                                       "same bytes: build/dist/windows/program/omer.exe\n"
+                                       "same bytes: build/dist/dos/program/OMER.COM\n"
+                                       "same bytes: build/dist/default/omer_1.0.0_amd64.deb\n",
+                                       "", 0}));
 }
 
 TEST_F(Reproducible, FailsOnAProgramThatHoldsItsFolderAndLeavesNothingBehind) {
     write_file(tree_.path() + "/embeds-folder", "");
-    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/windows/omer.exe\nsame bytes: build/dos/OMER.COM\n"
-                                              "same bytes: build/default/omer_1.0.0_amd64.deb\n",
-                                              "differs: build/default/omer\n", 1}));
+    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/dist/windows/program/omer.exe\n"
+                                       "same bytes: build/dist/dos/program/OMER.COM\n"
+                                       "same bytes: build/dist/default/omer_1.0.0_amd64.deb\n",
+                                       "differs: build/dist/default/program/omer\n", 1}));
     EXPECT_TRUE(tmp_is_empty());
 }
 
@@ -899,6 +902,20 @@ TEST_F(Release, FetchesEachLibc6PackageOnceAndKeepsIt) {
     for (const auto& entry : fs::directory_iterator(tools_.path() + "/libc6"))
         cached.push_back(entry.path().filename().string());
     EXPECT_EQ(cached, std::vector<std::string>{"libc6_2.36-9_zeta.deb"});
+}
+
+// Each build is the kit's, without its tests: the native one and each
+// port's by its toolchain file, its .deb with the Depends of the port's
+// libc6 package, and the static programs of each.
+TEST_F(Release, BuildsEachPortByTheKitWithItsToolchain) {
+    ASSERT_EQ(release().status, 0);
+    const std::string kit = "cmake -S dist --preset default -B build/dist/";
+    const std::string toolchain = " --toolchain TREE/cmake/toolchain-zeta.cmake";
+    EXPECT_EQ(tools_.read("configured"),
+              kit + "default -DBUILD_TESTING=OFF\n" + kit + "static-default -DBUILD_TESTING=OFF -DOMER_STATIC=ON\n" +
+                  kit + "deb-zeta -DBUILD_TESTING=OFF" + toolchain + " -DOMER_LIBC6_DEB=" + tools_.path() +
+                  "/libc6/libc6_2.36-9_zeta.deb\n" + kit + "static-zeta -DBUILD_TESTING=OFF" + toolchain +
+                  " -DOMER_STATIC=ON\n");
 }
 
 // Where the machine's own sources lack an architecture, as Debian 12's
