@@ -275,17 +275,18 @@ class Check : public ScriptTree {
 
 TEST_F(Check, RunsEveryWorkflowThenThePackagedProgramAndEndsWithALineForEach) {
     Outcome ran = run_script({"scripts/check"}, {"FAIL_PRESET=none"});
-    EXPECT_EQ(ran, (Outcome{OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN
+    EXPECT_EQ(ran, (Outcome{OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN
                                    "\nscripts/check:\n"
                                    "  default: 7/7 passed\n  sanitize: 7/7 passed\n"
                                    "  clang: 7/7 passed\n  clang-sanitize: 7/7 passed\n  coverage: 7/7 passed\n"
-                                   "  packaged: 7/7 passed\n",
+                                   "  dist: 7/7 passed\n  packaged: 7/7 passed\n",
                                    "", 0}));
     EXPECT_EQ(tools_.log(), "cmake --workflow --preset default --fresh\ncmake --workflow --preset sanitize --fresh\n"
                             "cmake --workflow --preset clang --fresh\n"
                             "cmake --workflow --preset clang-sanitize --fresh\n"
                             "cmake --workflow --preset coverage --fresh\n"
-                            "cpack --config build/default/CPackConfig.cmake -G DEB -B build/packaged/deb\n"
+                            "in dist: cmake --workflow --preset default --fresh\n"
+                            "cpack --config build/dist/default/CPackConfig.cmake -G DEB -B build/packaged/deb\n"
                             "dpkg-deb -x build/packaged/deb/omer_*.deb build/packaged/root\n"
                             "cmake --workflow --preset packaged --fresh\n");
 }
@@ -300,12 +301,22 @@ TEST_F(Check, StopsAtTheFirstWorkflowThatFailsAndGivesItsCountAndStatus) {
     EXPECT_EQ(tools_.log(), "cmake --workflow --preset default --fresh\ncmake --workflow --preset sanitize --fresh\n");
 }
 
-// The groups of tests, by their labels: the folders of tests/ but support/.
-std::vector<std::string> test_groups() {
+// The groups of tests, by their labels: the folders of tests/ but
+// support/, the program's, or of dist/tests/, the kit's.
+std::vector<std::string> test_groups(const std::string& tests) {
     std::vector<std::string> groups;
-    for (const auto& entry : fs::directory_iterator(SOURCE_DIR "/tests"))
+    for (const auto& entry : fs::directory_iterator(SOURCE_DIR "/" + tests))
         if (entry.is_directory() && entry.path().filename() != "support")
             groups.push_back(entry.path().filename().string());
+    std::sort(groups.begin(), groups.end());
+    return groups;
+}
+
+// The program's groups and the kit's, in name order.
+std::vector<std::string> test_groups() {
+    std::vector<std::string> groups = test_groups("tests");
+    for (const std::string& group : test_groups("dist/tests"))
+        groups.push_back(group);
     std::sort(groups.begin(), groups.end());
     return groups;
 }
@@ -324,25 +335,38 @@ std::vector<std::string> groups_the_doc_names_for(const std::string& leg) {
 }
 
 // --native tests the groups that doc/testing.md names for it, and no
-// other: ctest's -L pattern, tried on every group's label.
+// other: ctest's -L pattern of the program's build, tried on each of its
+// groups' labels, then that of the kit's build, on each of the kit's.
 TEST_F(Check, NativeRunsTheGroupsThatTheTestingDocNames) {
     Outcome ran = run_script({"scripts/check", "--native"}, {"FAIL_PRESET=none"});
-    EXPECT_EQ(ran, (Outcome{OMER_SEVEN "\nscripts/check:\n  native: 7/7 passed\n", "", 0}));
+    EXPECT_EQ(ran, (Outcome{OMER_SEVEN OMER_SEVEN "\nscripts/check:\n  native: 7/7 passed\n  scripts: 7/7 passed\n", "",
+                            0}));
     const std::vector<std::string> log = lines_of(tools_.log());
     const std::string ctest = "ctest --preset default -L ";
-    ASSERT_EQ(log.size(), 3u) << tools_.log();
+    const std::string kit_ctest = "ctest --test-dir build/dist/default -L ";
+    const std::string kit_tail = " --output-on-failure";
+    ASSERT_EQ(log.size(), 6u) << tools_.log();
     EXPECT_EQ(log[0], "cmake --preset default --fresh");
     EXPECT_EQ(log[1], "cmake --build --preset default");
     ASSERT_EQ(log[2].rfind(ctest, 0), 0u) << log[2];
+    EXPECT_EQ(log[3], "cmake -S dist --preset default --fresh");
+    EXPECT_EQ(log[4], "cmake --build build/dist/default");
+    ASSERT_EQ(log[5].rfind(kit_ctest, 0), 0u) << log[5];
+    ASSERT_TRUE(log[5].ends_with(kit_tail)) << log[5];
     std::vector<std::string> tested;
     try {
         const std::regex labels(log[2].substr(ctest.size()));
-        for (const std::string& group : test_groups())
+        for (const std::string& group : test_groups("tests"))
             if (std::regex_search(group, labels))
                 tested.push_back(group);
+        const std::regex kit_labels(log[5].substr(kit_ctest.size(), log[5].size() - kit_ctest.size() - kit_tail.size()));
+        for (const std::string& group : test_groups("dist/tests"))
+            if (std::regex_search(group, kit_labels))
+                tested.push_back(group);
     } catch (const std::regex_error&) {
-        FAIL() << "not a pattern: " << log[2];
+        FAIL() << "not a pattern: " << log[2] << " or " << log[5];
     }
+    std::sort(tested.begin(), tested.end());
     EXPECT_EQ(tested, groups_the_doc_names_for("scripts/check --native"));
 }
 
@@ -491,8 +515,10 @@ TEST_F(Check, ReleaseIsMadeAgainFromItsTarballAndThenTested) {
     const std::string log = "release from  into /build/check-release/git, libc6 from \n"
                             "release from /build/check-release/tarball/omer-1.0.0 into /build/check-release/from-tarball, "
                             "libc6 from /build/libc6\n"
-                            "cmake --preset release --fresh -DOMER_RELEASE_DIR=" + tree_.path() + "/build/check-release/git\n"
-                            "cmake --build --preset release\nctest --preset release\n";
+                            "cmake -S dist --preset release --fresh -DOMER_RELEASE_DIR=" + tree_.path() +
+                            "/build/check-release/git\n"
+                            "cmake --build build/dist/release-tests\n"
+                            "ctest --test-dir build/dist/release-tests -L ^release$ --output-on-failure\n";
     for (int run = 0; run < 2; ++run) {
         tools_.write("log", "");
         Outcome ran = run_script({"scripts/check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path()});
