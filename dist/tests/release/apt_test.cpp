@@ -52,9 +52,9 @@ class SigningKey {
     std::string address_, exported_;
 };
 
-// scripts/apt-repository FOLDER DEB..., signed by key.
+// dist/scripts/apt-repository FOLDER DEB..., signed by key.
 Outcome make_repository(const SigningKey& key, const std::string& folder, const std::vector<std::string>& debs) {
-    std::vector<std::string> argv = {SOURCE_DIR "/scripts/apt-repository", folder};
+    std::vector<std::string> argv = {SOURCE_DIR "/dist/scripts/apt-repository", folder};
     argv.insert(argv.end(), debs.begin(), debs.end());
     return run_tool(argv, key.env());
 }
@@ -274,7 +274,7 @@ TEST_F(AptRepository, ListsEachArchitecturesPackageWithItsSha256) {
 TEST_F(AptRepository, KeyringPackageInstallsTheKeyAndASourceThatAptReads) {
     const std::string made = work_.path() + "/made";
     fs::create_directory(made);
-    Outcome packed = run_tool({SOURCE_DIR "/scripts/archive-keyring", release_deb("amd64"), key_.exported(),
+    Outcome packed = run_tool({SOURCE_DIR "/dist/scripts/archive-keyring", release_deb("amd64"), key_.exported(),
                                "file:" + repository(), made},
                               {"SOURCE_DATE_EPOCH=" + kEpoch});
     ASSERT_EQ(packed, (Outcome{"", "", 0}));
@@ -288,9 +288,9 @@ TEST_F(AptRepository, KeyringPackageInstallsTheKeyAndASourceThatAptReads) {
     for (const std::string& folder : {made, made_again}) {
         const std::string taken = folder + "/omer-archive-keyring_" + kVersion + "_all.deb";
         const std::string before = fs::is_directory(taken) ? "a folder" : read_file(taken);
-        EXPECT_EQ(run_tool({SOURCE_DIR "/scripts/archive-keyring", release_deb("amd64"), key_.exported(),
+        EXPECT_EQ(run_tool({SOURCE_DIR "/dist/scripts/archive-keyring", release_deb("amd64"), key_.exported(),
                             "file:" + repository(), folder}),
-                  (Outcome{"", "scripts/archive-keyring: " + taken + " is there already\n", 1}));
+                  (Outcome{"", "dist/scripts/archive-keyring: " + taken + " is there already\n", 1}));
         EXPECT_EQ(fs::is_directory(taken) ? "a folder" : read_file(taken), before);
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     }

@@ -1,4 +1,4 @@
-// The release that scripts/release made, as its users meet it: the sums
+// The release that dist/scripts/release made, as its users meet it: the sums
 // over its files; each .deb's fields, its lintian check, and its program
 // unpacked and run on its own architecture, natively or under qemu-user;
 // the amd64 one installed and removed again by dpkg; each archive for

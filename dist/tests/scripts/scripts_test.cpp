@@ -1,6 +1,6 @@
 // The scripts against stand-ins for the tools they call, which log what
 // they are asked: scripts/install-packages against dpkg-query, apt-get,
-// sudo and id; scripts/check and scripts/reproducible, each run
+// sudo and id; scripts/check and dist/scripts/reproducible, each run
 // from a tree of its own, against cmake, ctest and cpack; and the windows
 // group's tests/windows/wine-prefix against wine64 and wineserver.
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 class StandIns {
   public:
     void add_all(const std::string& set) {
-        for (const auto& entry : fs::directory_iterator(std::string(SOURCE_DIR "/tests/scripts/standins/") + set))
+        for (const auto& entry : fs::directory_iterator(std::string(SOURCE_DIR "/dist/tests/scripts/standins/") + set))
             fs::copy_file(entry.path(), path() + "/" + entry.path().filename().string());
     }
     void write(const std::string& name, const std::string& text) { write_file(path() + "/" + name, text); }
@@ -204,21 +204,34 @@ INSTANTIATE_TEST_SUITE_P(
 // and builds go, run with the stand-ins first on PATH.
 class ScriptTree : public testing::Test {
   protected:
-    void copy_scripts(std::initializer_list<const char*> names) {
-        fs::create_directories(tree_.path() + "/scripts");
-        for (const char* name : names)
-            fs::copy_file(std::string(SOURCE_DIR "/scripts/") + name, tree_.path() + "/scripts/" + name);
+    // Each at its path from the top of the tree, as "dist/scripts/release".
+    void copy_scripts(std::initializer_list<const char*> paths) {
+        for (const char* path : paths) {
+            const std::string copy = tree_.path() + "/" + path;
+            fs::create_directories(fs::path(copy).parent_path());
+            fs::copy_file(std::string(SOURCE_DIR "/") + path, copy);
+        }
+    }
+
+    // The tree's facts.cmake, which gives the version and the release's
+    // date to the builds and the scripts, as the project's own does.
+    void write_facts(const std::string& version) {
+        write_file(tree_.path() + "/facts.cmake",
+                   "set(OMER_VERSION " + version + ")\nset(OMER_RELEASE_DATE 2026-12-23)\n\n"
+                   "if(CMAKE_SCRIPT_MODE_FILE AND DEFINED FACT)\n"
+                   "  execute_process(COMMAND ${CMAKE_COMMAND} -E echo \"${${FACT}}\")\nendif()\n");
     }
 
     Outcome run_script(std::vector<std::string> argv, std::vector<std::string> env = {}) {
         return run_program(script_command(std::move(argv), std::move(env)));
     }
 
-    // The script of the tree that argv[0] names, with env on top of the stand-ins' settings.
+    // The script of the tree that argv[0] names by its path from the top
+    // of the tree, with env on top of the stand-ins' settings.
     Command script_command(std::vector<std::string> argv, std::vector<std::string> env = {}) {
         Command what;
         what.argv = std::move(argv);
-        what.argv[0] = tree_.path() + "/scripts/" + what.argv[0];
+        what.argv[0] = tree_.path() + "/" + what.argv[0];
         what.env = {"PATH=" + tools_.path() + ":" + kBarePath, "STANDINS=" + tools_.path(),
                     // A tree inside the project's own work tree is not its git tree.
                     "GIT_CEILING_DIRECTORIES=" + fs::path(tree_.path()).parent_path().string()};
@@ -239,15 +252,16 @@ class Check : public ScriptTree {
     void SetUp() override {
         tools_.add_all("check");
         tools_.write("log", "");
-        copy_scripts({"check", "install-packages", "ports"});
+        copy_scripts({"scripts/check", "scripts/install-packages", "dist/scripts/ports"});
     }
 
-    // standins/release/release in the place of scripts/release, in a tree
+    // standins/release/release in the place of dist/scripts/release, in a tree
     // of version 1.0.0: a tarball that holds it, and sums that are the
     // same from any tree, or name the tree where SUMS_DIFFER is set.
     void release_stand_in() {
-        fs::copy_file(SOURCE_DIR "/tests/scripts/standins/release/release", tree_.path() + "/scripts/release");
-        write_file(tree_.path() + "/CMakeLists.txt", "project(omer VERSION 1.0.0 LANGUAGES CXX)\n");
+        fs::create_directories(tree_.path() + "/dist/scripts");
+        fs::copy_file(SOURCE_DIR "/dist/tests/scripts/standins/release/release", tree_.path() + "/dist/scripts/release");
+        write_facts("1.0.0");
     }
 
     // A toolchain file for a port, or for a build that is none.
@@ -260,24 +274,25 @@ class Check : public ScriptTree {
 #define OMER_SEVEN "100% tests passed, 0 tests failed out of 7\n"
 
 TEST_F(Check, RunsEveryWorkflowThenThePackagedProgramAndEndsWithALineForEach) {
-    Outcome ran = run_script({"check"}, {"FAIL_PRESET=none"});
-    EXPECT_EQ(ran, (Outcome{OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN
+    Outcome ran = run_script({"scripts/check"}, {"FAIL_PRESET=none"});
+    EXPECT_EQ(ran, (Outcome{OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN
                                    "\nscripts/check:\n"
                                    "  default: 7/7 passed\n  sanitize: 7/7 passed\n"
                                    "  clang: 7/7 passed\n  clang-sanitize: 7/7 passed\n  coverage: 7/7 passed\n"
-                                   "  packaged: 7/7 passed\n",
+                                   "  dist: 7/7 passed\n  packaged: 7/7 passed\n",
                                    "", 0}));
     EXPECT_EQ(tools_.log(), "cmake --workflow --preset default --fresh\ncmake --workflow --preset sanitize --fresh\n"
                             "cmake --workflow --preset clang --fresh\n"
                             "cmake --workflow --preset clang-sanitize --fresh\n"
                             "cmake --workflow --preset coverage --fresh\n"
-                            "cpack --config build/default/CPackConfig.cmake -G DEB -B build/packaged/deb\n"
+                            "in dist: cmake --workflow --preset default --fresh\n"
+                            "cpack --config build/dist/default/CPackConfig.cmake -G DEB -B build/packaged/deb\n"
                             "dpkg-deb -x build/packaged/deb/omer_*.deb build/packaged/root\n"
                             "cmake --workflow --preset packaged --fresh\n");
 }
 
 TEST_F(Check, StopsAtTheFirstWorkflowThatFailsAndGivesItsCountAndStatus) {
-    Outcome ran = run_script({"check"}, {"FAIL_PRESET=sanitize"});
+    Outcome ran = run_script({"scripts/check"}, {"FAIL_PRESET=sanitize"});
     EXPECT_EQ(ran, (Outcome{OMER_SEVEN "86% tests passed, 1 tests failed out of 7\n"
                                    "cmake: the sanitize step failed\n"
                                    "\nscripts/check:\n"
@@ -286,12 +301,22 @@ TEST_F(Check, StopsAtTheFirstWorkflowThatFailsAndGivesItsCountAndStatus) {
     EXPECT_EQ(tools_.log(), "cmake --workflow --preset default --fresh\ncmake --workflow --preset sanitize --fresh\n");
 }
 
-// The groups of tests, by their labels: the folders of tests/ but support/.
-std::vector<std::string> test_groups() {
+// The groups of tests, by their labels: the folders of tests/ but
+// support/, the program's, or of dist/tests/, the kit's.
+std::vector<std::string> test_groups(const std::string& tests) {
     std::vector<std::string> groups;
-    for (const auto& entry : fs::directory_iterator(SOURCE_DIR "/tests"))
+    for (const auto& entry : fs::directory_iterator(SOURCE_DIR "/" + tests))
         if (entry.is_directory() && entry.path().filename() != "support")
             groups.push_back(entry.path().filename().string());
+    std::sort(groups.begin(), groups.end());
+    return groups;
+}
+
+// The program's groups and the kit's, in name order.
+std::vector<std::string> test_groups() {
+    std::vector<std::string> groups = test_groups("tests");
+    for (const std::string& group : test_groups("dist/tests"))
+        groups.push_back(group);
     std::sort(groups.begin(), groups.end());
     return groups;
 }
@@ -310,30 +335,43 @@ std::vector<std::string> groups_the_doc_names_for(const std::string& leg) {
 }
 
 // --native tests the groups that doc/testing.md names for it, and no
-// other: ctest's -L pattern, tried on every group's label.
+// other: ctest's -L pattern of the program's build, tried on each of its
+// groups' labels, then that of the kit's build, on each of the kit's.
 TEST_F(Check, NativeRunsTheGroupsThatTheTestingDocNames) {
-    Outcome ran = run_script({"check", "--native"}, {"FAIL_PRESET=none"});
-    EXPECT_EQ(ran, (Outcome{OMER_SEVEN "\nscripts/check:\n  native: 7/7 passed\n", "", 0}));
+    Outcome ran = run_script({"scripts/check", "--native"}, {"FAIL_PRESET=none"});
+    EXPECT_EQ(ran, (Outcome{OMER_SEVEN OMER_SEVEN "\nscripts/check:\n  native: 7/7 passed\n  scripts: 7/7 passed\n", "",
+                            0}));
     const std::vector<std::string> log = lines_of(tools_.log());
     const std::string ctest = "ctest --preset default -L ";
-    ASSERT_EQ(log.size(), 3u) << tools_.log();
+    const std::string kit_ctest = "ctest --test-dir build/dist/default -L ";
+    const std::string kit_tail = " --output-on-failure";
+    ASSERT_EQ(log.size(), 6u) << tools_.log();
     EXPECT_EQ(log[0], "cmake --preset default --fresh");
     EXPECT_EQ(log[1], "cmake --build --preset default");
     ASSERT_EQ(log[2].rfind(ctest, 0), 0u) << log[2];
+    EXPECT_EQ(log[3], "cmake -S dist --preset default --fresh");
+    EXPECT_EQ(log[4], "cmake --build build/dist/default");
+    ASSERT_EQ(log[5].rfind(kit_ctest, 0), 0u) << log[5];
+    ASSERT_TRUE(log[5].ends_with(kit_tail)) << log[5];
     std::vector<std::string> tested;
     try {
         const std::regex labels(log[2].substr(ctest.size()));
-        for (const std::string& group : test_groups())
+        for (const std::string& group : test_groups("tests"))
             if (std::regex_search(group, labels))
                 tested.push_back(group);
+        const std::regex kit_labels(log[5].substr(kit_ctest.size(), log[5].size() - kit_ctest.size() - kit_tail.size()));
+        for (const std::string& group : test_groups("dist/tests"))
+            if (std::regex_search(group, kit_labels))
+                tested.push_back(group);
     } catch (const std::regex_error&) {
-        FAIL() << "not a pattern: " << log[2];
+        FAIL() << "not a pattern: " << log[2] << " or " << log[5];
     }
+    std::sort(tested.begin(), tested.end());
     EXPECT_EQ(tested, groups_the_doc_names_for("scripts/check --native"));
 }
 
 TEST_F(Check, NativeStopsAtTheFirstStepThatFails) {
-    Outcome ran = run_script({"check", "--native"}, {"FAIL_PRESET=default"});
+    Outcome ran = run_script({"scripts/check", "--native"}, {"FAIL_PRESET=default"});
     EXPECT_EQ(ran, (Outcome{"cmake: the default step failed\n"
                                    "\nscripts/check:\n  native: failed with status 8\n",
                                    "", 8}));
@@ -365,7 +403,7 @@ TEST_P(CheckInterrupted, StopsAtOnceWithTheSignalsStatusAndNamesTheRun) {
     write_file(tree_.path() + "/build/default/CTestTestfile.cmake", "");
     std::vector<std::string> env = GetParam().blocks;
     env.push_back("FAIL_PRESET=none");
-    Command what = script_command({"check"}, env);
+    Command what = script_command({"scripts/check"}, env);
     what.interrupt_when = tools_.path() + "/blocked";
     what.interrupt_signal = GetParam().signal;
     what.interrupt_alone = GetParam().alone;
@@ -401,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Whatever the shell's own settings: a suite run on what happens to be
 // installed could pass without the tools it was meant to have.
 TEST_F(Check, StopsWhenItsPackagesCannotBeInstalled) {
-    Outcome ran = run_script({"check", "--native"}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
+    Outcome ran = run_script({"scripts/check", "--native"}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
     EXPECT_EQ(ran, (Outcome{"Installing cmake ninja-build g++ libgtest-dev libfaketime dpkg-dev shellcheck gpg gpg-agent git\n",
                                    "E: the archive is out of reach\n" OMER_UPDATE_FAILED, 100}));
     EXPECT_EQ(tools_.log(), "apt-get update --error-on=any\n");
@@ -417,13 +455,13 @@ TEST_F(Check, PortsAreTheToolchainsThatNameATriplet) {
     toolchain("gamma", "Set (\tOMER_TRIPLET gamma-linux-gnu)\nset(OMER_QEMU\tqemu-gamma)\n");
     toolchain("debian-cross", "# Set OMER_TRIPLET first.\nset(CMAKE_CXX_COMPILER ${OMER_TRIPLET}-g++)\n");
     toolchain("m32", "set(CMAKE_SYSTEM_PROCESSOR i686)\n");
-    Outcome ran = run_script({"check", "--ports"}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
+    Outcome ran = run_script({"scripts/check", "--ports"}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
     EXPECT_EQ(ran.status, 100) << ran.err;
     EXPECT_EQ(ran.out, "Installing cmake ninja-build g++ libgtest-dev qemu-user g++-alpha-linux-gnu g++-beta-linux-gnu "
                        "g++-gamma-linux-gnu g++-zeta-linux-gnu\n");
 
     tools_.write("log", "");
-    Outcome checked = run_script({"check", "--ports"}, {"FAIL_PRESET=none"});
+    Outcome checked = run_script({"scripts/check", "--ports"}, {"FAIL_PRESET=none"});
     EXPECT_EQ(checked.status, 0) << checked.err;
     std::string expected;
     for (const std::string port : {"alpha", "beta", "gamma", "zeta"})
@@ -446,10 +484,10 @@ class PortsUnreadable : public Check, public testing::WithParamInterface<Unreada
 TEST_P(PortsUnreadable, StopAtTheToolchainThatCannotBeRead) {
     toolchain("alpha", "set(OMER_TRIPLET alpha-linux-gnu)\nset(OMER_QEMU qemu-alpha)\n");
     toolchain("beta", GetParam().toolchain);
-    const std::string stop = "scripts/ports: cmake/toolchain-beta.cmake sets OMER_TRIPLET, but not both it and "
+    const std::string stop = "dist/scripts/ports: cmake/toolchain-beta.cmake sets OMER_TRIPLET, but not both it and "
                              "OMER_QEMU to one word each, once\n";
-    EXPECT_EQ(run_script({"ports"}), (Outcome{"alpha alpha-linux-gnu qemu-alpha\n", stop, 1}));
-    Outcome ran = run_script({"check", "--ports"}, {"FAIL_PRESET=none"});
+    EXPECT_EQ(run_script({"dist/scripts/ports"}), (Outcome{"alpha alpha-linux-gnu qemu-alpha\n", stop, 1}));
+    Outcome ran = run_script({"scripts/check", "--ports"}, {"FAIL_PRESET=none"});
     EXPECT_EQ(ran, (Outcome{"", stop, 1}));
     EXPECT_EQ(tools_.log(), "");
 }
@@ -477,11 +515,13 @@ TEST_F(Check, ReleaseIsMadeAgainFromItsTarballAndThenTested) {
     const std::string log = "release from  into /build/check-release/git, libc6 from \n"
                             "release from /build/check-release/tarball/omer-1.0.0 into /build/check-release/from-tarball, "
                             "libc6 from /build/libc6\n"
-                            "cmake --preset release --fresh -DOMER_RELEASE_DIR=" + tree_.path() + "/build/check-release/git\n"
-                            "cmake --build --preset release\nctest --preset release\n";
+                            "cmake -S dist --preset release --fresh -DOMER_RELEASE_DIR=" + tree_.path() +
+                            "/build/check-release/git\n"
+                            "cmake --build build/dist/release-tests\n"
+                            "ctest --test-dir build/dist/release-tests -L ^release$ --output-on-failure\n";
     for (int run = 0; run < 2; ++run) {
         tools_.write("log", "");
-        Outcome ran = run_script({"check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path()});
+        Outcome ran = run_script({"scripts/check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path()});
         EXPECT_EQ(ran, (Outcome{"The release from its tarball has the same bytes\n" OMER_SEVEN
                                 "\nscripts/check:\n  release: done\n  release-from-tarball: done\n"
                                 "  release-tests: 7/7 passed\n",
@@ -494,7 +534,7 @@ TEST_F(Check, ReleaseIsMadeAgainFromItsTarballAndThenTested) {
 
 TEST_F(Check, ReleaseStopsWhereItsTarballGivesOtherBytes) {
     release_stand_in();
-    Outcome ran = run_script({"check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path(), "SUMS_DIFFER=1"});
+    Outcome ran = run_script({"scripts/check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path(), "SUMS_DIFFER=1"});
     EXPECT_EQ(ran.status, 1) << ran.out << ran.err;
     EXPECT_NE(ran.out.find("\n  release: done\n  release-from-tarball: failed with status 1\n"), std::string::npos)
         << ran.out;
@@ -506,25 +546,25 @@ TEST_F(Check, ReleaseStopsWhereItsTarballGivesOtherBytes) {
 // Outside git, as unpacked from the tarball: every file of the tree but
 // those of build/ and of any build within it, such as debhelper's.
 TEST_F(ScriptTree, SourcesOutsideGitLeaveEveryBuildOut) {
-    copy_scripts({"sources"});
+    copy_scripts({"dist/scripts/sources"});
     for (const char* file : {"CMakeLists.txt", "debian/rules", "build/default/omer", "obj-x86_64-linux-gnu/CMakeCache.txt",
                              "obj-x86_64-linux-gnu/tests/tmp/a.s", "src/b/CMakeCache.txt", "src/b/omer", "src/main.cpp"}) {
         fs::create_directories(fs::path(tree_.path() + "/" + file).parent_path());
         write_file(tree_.path() + "/" + file, "x\n");
     }
-    EXPECT_EQ(run_script({"sources"}),
-              (Outcome{"CMakeLists.txt\ndebian/rules\nscripts/sources\nsrc/main.cpp\n", "", 0}));
+    EXPECT_EQ(run_script({"dist/scripts/sources"}),
+              (Outcome{"CMakeLists.txt\ndebian/rules\ndist/scripts/sources\nsrc/main.cpp\n", "", 0}));
 }
 
 // Unpacked from the tarball: the files that its MANIFEST lists, and no
 // other that the tree holds.
 TEST_F(ScriptTree, SourcesOfAnUnpackedTarballAreItsManifests) {
-    copy_scripts({"sources"});
-    write_file(tree_.path() + "/MANIFEST", "src/main.cpp\nMANIFEST\nscripts/sources\n");
+    copy_scripts({"dist/scripts/sources"});
+    write_file(tree_.path() + "/MANIFEST", "src/main.cpp\nMANIFEST\ndist/scripts/sources\n");
     fs::create_directories(tree_.path() + "/src");
     for (const char* file : {"src/main.cpp", "src/notes-private.txt"})
         write_file(tree_.path() + "/" + file, "x\n");
-    EXPECT_EQ(run_script({"sources"}), (Outcome{"MANIFEST\nscripts/sources\nsrc/main.cpp\n", "", 0}));
+    EXPECT_EQ(run_script({"dist/scripts/sources"}), (Outcome{"MANIFEST\ndist/scripts/sources\nsrc/main.cpp\n", "", 0}));
 }
 
 // The README's first command: it installs what the build needs, builds
@@ -532,8 +572,8 @@ TEST_F(ScriptTree, SourcesOfAnUnpackedTarballAreItsManifests) {
 TEST_F(ScriptTree, BuildBuildsTheProgramAloneAndRunsIt) {
     tools_.add_all("build");
     tools_.write("log", "");
-    copy_scripts({"build", "install-packages"});
-    EXPECT_EQ(run_script({"build"}), (Outcome{"configured\nthe program ran\n", "", 0}));
+    copy_scripts({"scripts/build", "scripts/install-packages"});
+    EXPECT_EQ(run_script({"scripts/build"}), (Outcome{"configured\nthe program ran\n", "", 0}));
     EXPECT_EQ(tools_.log(), "cmake --preset default\ncmake --build --preset default --target omer\n");
 }
 
@@ -543,12 +583,12 @@ class Reproducible : public ScriptTree {
   protected:
     void SetUp() override {
         tools_.add_all("reproducible");
-        copy_scripts({"reproducible", "sources"});
+        copy_scripts({"dist/scripts/reproducible", "dist/scripts/sources"});
         write_file(tree_.path() + "/source.txt", "the same sources\n");
         fs::create_directory(tmp_.path() + "/tmp");
     }
 
-    Outcome reproducible() { return run_script({"reproducible"}, {"TMPDIR=" + tmp_.path() + "/tmp"}); }
+    Outcome reproducible() { return run_script({"dist/scripts/reproducible"}, {"TMPDIR=" + tmp_.path() + "/tmp"}); }
 
     bool tmp_is_empty() const { return fs::is_empty(tmp_.path() + "/tmp"); }
 
@@ -556,32 +596,35 @@ class Reproducible : public ScriptTree {
 };
 
 TEST_F(Reproducible, FindsTheSameBytesAndLeavesNothingBehind) {
-    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/default/omer\nsame bytes: build/windows/omer.exe\n"
-                                              "same bytes: build/dos/OMER.COM\n"
-                                              "same bytes: build/default/omer_1.0.0_amd64.deb\n",
-                                              "", 0}));
+    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/dist/default/program/omer\n"
+                                       "same bytes: build/dist/windows/program/omer.exe\n"
+                                       "same bytes: build/dist/dos/program/OMER.COM\n"
+                                       "same bytes: build/dist/default/omer_1.0.0_amd64.deb\n",
+                                       "", 0}));
     EXPECT_TRUE(tmp_is_empty());
 }
 
 // Outside git, a build folder configured in the tree stays behind.
 TEST_F(Reproducible, CopiesNoBuildFolder) {
-    fs::create_directories(tree_.path() + "/build/default");
-    write_file(tree_.path() + "/build/default/CMakeCache.txt", "CMAKE_HOME_DIRECTORY:INTERNAL=elsewhere\n");
-    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/default/omer\nsame bytes: build/windows/omer.exe\n"
-                                              "same bytes: build/dos/OMER.COM\n"
-                                              "same bytes: build/default/omer_1.0.0_amd64.deb\n",
-                                              "", 0}));
+    fs::create_directories(tree_.path() + "/build/dist/default");
+    write_file(tree_.path() + "/build/dist/default/CMakeCache.txt", "CMAKE_HOME_DIRECTORY:INTERNAL=elsewhere\n");
+    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/dist/default/program/omer\n"
+                                       "same bytes: build/dist/windows/program/omer.exe\n"
+                                       "same bytes: build/dist/dos/program/OMER.COM\n"
+                                       "same bytes: build/dist/default/omer_1.0.0_amd64.deb\n",
+                                       "", 0}));
 }
 
 TEST_F(Reproducible, FailsOnAProgramThatHoldsItsFolderAndLeavesNothingBehind) {
     write_file(tree_.path() + "/embeds-folder", "");
-    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/windows/omer.exe\nsame bytes: build/dos/OMER.COM\n"
-                                              "same bytes: build/default/omer_1.0.0_amd64.deb\n",
-                                              "differs: build/default/omer\n", 1}));
+    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/dist/windows/program/omer.exe\n"
+                                       "same bytes: build/dist/dos/program/OMER.COM\n"
+                                       "same bytes: build/dist/default/omer_1.0.0_amd64.deb\n",
+                                       "differs: build/dist/default/program/omer\n", 1}));
     EXPECT_TRUE(tmp_is_empty());
 }
 
-// scripts/release in a tree of its own with one port, zeta, against the
+// dist/scripts/release in a tree of its own with one port, zeta, against the
 // stand-ins of standins/release-tools, into a folder of the user's that
 // already holds files of its own and an older release.  The tree is as
 // the source tarball unpacks, with its MANIFEST, and a file beside it
@@ -589,16 +632,15 @@ TEST_F(Reproducible, FailsOnAProgramThatHoldsItsFolderAndLeavesNothingBehind) {
 class Release : public ScriptTree {
   protected:
     void SetUp() override {
-        const std::string standin = SOURCE_DIR "/tests/scripts/standins/release-tools/standin";
+        const std::string standin = SOURCE_DIR "/dist/tests/scripts/standins/release-tools/standin";
         for (const char* tool : {"cmake", "cpack", "dpkg", "apt-get", "zip", "mformat", "mcopy", "tar", "gzip",
                                  "sha256sum", "git", "dpkg-query", "apt-cache", "id"})
             fs::create_symlink(standin, tools_.path() + "/" + tool);
-        copy_scripts({"release", "sources", "ports", "install-packages"});
+        copy_scripts({"dist/scripts/release", "dist/scripts/sources", "dist/scripts/ports", "scripts/install-packages"});
         for (const char* script : {"apt-repository", "archive-keyring"})
-            fs::copy_file(std::string(SOURCE_DIR "/tests/scripts/standins/apt/") + script,
-                          tree_.path() + "/scripts/" + script);
-        write_file(tree_.path() + "/CMakeLists.txt",
-                   "project(omer VERSION 1.2.3 DESCRIPTION \"d\" LANGUAGES CXX)\nset(OMER_RELEASE_DATE 2026-12-23)\n");
+            fs::copy_file(std::string(SOURCE_DIR "/dist/tests/scripts/standins/apt/") + script,
+                          tree_.path() + "/dist/scripts/" + script);
+        write_facts("1.2.3");
         write_file(tree_.path() + "/README.md", "omer\n");
         write_file(tree_.path() + "/LICENSE", "MIT\n");
         fs::create_directory(tree_.path() + "/cmake");
@@ -616,15 +658,23 @@ class Release : public ScriptTree {
 
     // The tree's files, as its MANIFEST lists them.
     static constexpr const char* kSources[] = {
-        "CMakeLists.txt",           "LICENSE",         "MANIFEST",          "README.md",
-        "cmake/toolchain-zeta.cmake", "scripts/apt-repository", "scripts/archive-keyring",
-        "scripts/install-packages", "scripts/ports",   "scripts/release",   "scripts/sources"};
+        "LICENSE",
+        "MANIFEST",
+        "README.md",
+        "cmake/toolchain-zeta.cmake",
+        "dist/scripts/apt-repository",
+        "dist/scripts/archive-keyring",
+        "dist/scripts/ports",
+        "dist/scripts/release",
+        "dist/scripts/sources",
+        "facts.cmake",
+        "scripts/install-packages"};
 
     std::string folder() const { return user_.path(); }
     std::string made() const { return folder() + "/omer-1.2.3"; }
 
     Outcome release(std::vector<std::string> env = {}, std::vector<std::string> args = {}) {
-        std::vector<std::string> argv = {"release"};
+        std::vector<std::string> argv = {"dist/scripts/release"};
         const std::vector<std::string> given = args.empty() ? std::vector<std::string>{folder()} : args;
         argv.insert(argv.end(), given.begin(), given.end());
         env.push_back("OMER_LIBC6_CACHE=" + tools_.path() + "/libc6");
@@ -680,7 +730,7 @@ std::string tarball_listing(std::initializer_list<const char*> names) {
 
 TEST_F(Release, PutsTheReleaseInAFolderOfItsVersionAndKeepsEveryOtherFile) {
     Outcome ran = release();
-    std::string said = "scripts/release: the release of omer 1.2.3 is in " + made() + ":\n";
+    std::string said = "dist/scripts/release: the release of omer 1.2.3 is in " + made() + ":\n";
     for (const std::string name : kReleaseFiles) {
         const std::string bytes = read_file(made() + "/" + name);
         std::string size = std::to_string(bytes.size());
@@ -727,15 +777,15 @@ TEST_F(Release, KeepsTheFilesOfAFolderNamedThroughALink) {
 // stops at the first one's name.
 TEST_F(Release, TakesRelativePathsFromWhereItWasStarted) {
     fs::create_directory(tree_.path() + "/work");
-    Command what = script_command({"release", "out folder\n"}, {"OMER_LIBC6_CACHE=../libc6 cache"});
+    Command what = script_command({"dist/scripts/release", "out folder\n"}, {"OMER_LIBC6_CACHE=../libc6 cache"});
     what.argv.insert(what.argv.begin(), {"/bin/sh", "-c", "cd \"$0/work\" && exec \"$@\"", tree_.path()});
     Outcome ran = run_program(what);
     EXPECT_EQ(ran.status, 0) << ran.err;
     const std::string out = tree_.path() + "/work/out folder\n/omer-1.2.3";
-    EXPECT_EQ(ran.out.substr(0, ran.out.find(":\n") + 2), "scripts/release: the release of omer 1.2.3 is in " + out + ":\n");
+    EXPECT_EQ(ran.out.substr(0, ran.out.find(":\n") + 2), "dist/scripts/release: the release of omer 1.2.3 is in " + out + ":\n");
     EXPECT_TRUE(fs::exists(tree_.path() + "/libc6 cache/libc6_2.36-9_zeta.deb"));
     const std::string first = read_file(out + "/SHA256SUMS");
-    EXPECT_EQ(run_program(what), (Outcome{"", "scripts/release: " + out + " is there already; move it away to make the release again\n", 1}));
+    EXPECT_EQ(run_program(what), (Outcome{"", "dist/scripts/release: " + out + " is there already; move it away to make the release again\n", 1}));
     EXPECT_EQ(read_file(out + "/SHA256SUMS"), first);
     fs::rename(out, tree_.path() + "/work/out folder\n/first");
     ASSERT_EQ(run_program(what).status, 0);
@@ -748,7 +798,7 @@ TEST_F(Release, StopsWhereItsNameIsTaken) {
     fs::create_directory_symlink(tree_.path() + "/nowhere", made());
     const std::string kept = listing();
     EXPECT_EQ(release({"NOT_INSTALLED=1"}),
-              (Outcome{"", "scripts/release: " + made() + " is there already; move it away to make the release again\n", 1}));
+              (Outcome{"", "dist/scripts/release: " + made() + " is there already; move it away to make the release again\n", 1}));
     EXPECT_EQ(listing(), kept);
     EXPECT_FALSE(fs::exists(tree_.path() + "/nowhere"));
     EXPECT_EQ(tools_.read("apt-get.log"), "") << "installed before it refused";
@@ -758,7 +808,7 @@ TEST_F(Release, StopsWhereItsNameIsTaken) {
 // and leaves that of a run under way, which holds its lock, and that of
 // another user.
 TEST_F(Release, RemovesTheWorkFolderOfAKilledRunAndLeavesOneUnderWay) {
-    Command what = script_command({"release", folder()}, {"OMER_LIBC6_CACHE=" + tools_.path() + "/libc6", "BLOCK_TOOL=cpack"});
+    Command what = script_command({"dist/scripts/release", folder()}, {"OMER_LIBC6_CACHE=" + tools_.path() + "/libc6", "BLOCK_TOOL=cpack"});
     what.interrupt_when = tools_.path() + "/blocked";
     what.interrupt_signal = SIGKILL;
     EXPECT_EQ(run_program(what).status, 128 + SIGKILL);
@@ -781,8 +831,8 @@ TEST_F(Release, RemovesTheWorkFolderOfAKilledRunAndLeavesOneUnderWay) {
     ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
     Outcome ran = release();
     close(lock);
-    EXPECT_EQ(ran.err, "scripts/release: removed " + killed + ", which a release that was killed left\n"
-                       "scripts/release: " + under_way + " is the work folder of a release under way\n");
+    EXPECT_EQ(ran.err, "dist/scripts/release: removed " + killed + ", which a release that was killed left\n"
+                       "dist/scripts/release: " + under_way + " is the work folder of a release under way\n");
     EXPECT_EQ(ran.status, 0);
     EXPECT_FALSE(fs::exists(killed));
     EXPECT_TRUE(fs::is_directory(under_way));
@@ -814,7 +864,7 @@ TEST_P(ReleaseFails, LeavesTheFolderAsItWas) {
     std::vector<std::string> env = GetParam().env;
     env.push_back("OMER_LIBC6_CACHE=" + tools_.path() + "/libc6");
     env.push_back("TAKEN=" + made());
-    Command what = script_command({"release", folder()}, env);
+    Command what = script_command({"dist/scripts/release", folder()}, env);
     if (GetParam().signal != 0) {
         what.interrupt_when = tools_.path() + "/blocked";
         what.interrupt_signal = GetParam().signal;
@@ -835,15 +885,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ReleaseFailure{"Floppy", {"FAIL_TOOL=mformat"}, {"", "mformat: failed as asked\n", 1}},
                     ReleaseFailure{"ShortWriteOnTheFloppy",
                                    {"SHORT_WRITE=1"},
-                                   {"", "Short write\nscripts/release: LICENSE.TXT is not whole on the floppy image\n", 1}},
+                                   {"", "Short write\ndist/scripts/release: LICENSE.TXT is not whole on the floppy image\n", 1}},
                     ReleaseFailure{"Sums", {"FAIL_TOOL=sha256sum"}, {"", "sha256sum: failed as asked\n", 1}},
                     ReleaseFailure{"NoLibc6Anywhere",
                                    {"LACKS_LIBC6=zeta", "LACKS_LIBC6_EVERYWHERE=1"},
-                                   {"", "scripts/release: found no libc6 package for zeta\n", 1}},
+                                   {"", "dist/scripts/release: found no libc6 package for zeta\n", 1}},
                     ReleaseFailure{"NameTakenMeanwhile",
                                    {"TAKEN_BY=sha256sum"},
                                    {"",
-                                    "scripts/release: FOLDER/omer-1.2.3 was made by another while this release was; "
+                                    "dist/scripts/release: FOLDER/omer-1.2.3 was made by another while this release was; "
                                     "this one is not kept\n",
                                     1},
                                    0,
@@ -878,6 +928,20 @@ TEST_F(Release, FetchesEachLibc6PackageOnceAndKeepsIt) {
     for (const auto& entry : fs::directory_iterator(tools_.path() + "/libc6"))
         cached.push_back(entry.path().filename().string());
     EXPECT_EQ(cached, std::vector<std::string>{"libc6_2.36-9_zeta.deb"});
+}
+
+// Each build is the kit's, without its tests: the native one and each
+// port's by its toolchain file, its .deb with the Depends of the port's
+// libc6 package, and the static programs of each.
+TEST_F(Release, BuildsEachPortByTheKitWithItsToolchain) {
+    ASSERT_EQ(release().status, 0);
+    const std::string kit = "cmake -S dist --preset default -B build/dist/";
+    const std::string toolchain = " --toolchain TREE/cmake/toolchain-zeta.cmake";
+    EXPECT_EQ(tools_.read("configured"),
+              kit + "default -DBUILD_TESTING=OFF\n" + kit + "static-default -DBUILD_TESTING=OFF -DOMER_STATIC=ON\n" +
+                  kit + "deb-zeta -DBUILD_TESTING=OFF" + toolchain + " -DOMER_LIBC6_DEB=" + tools_.path() +
+                  "/libc6/libc6_2.36-9_zeta.deb\n" + kit + "static-zeta -DBUILD_TESTING=OFF" + toolchain +
+                  " -DOMER_STATIC=ON\n");
 }
 
 // Where the machine's own sources lack an architecture, as Debian 12's
@@ -967,7 +1031,7 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     fs::remove_all(made());
     std::vector<std::string> either = env;
     either.push_back("OMER_SIGNING_KEY=example.org");
-    EXPECT_EQ(release(either), (Outcome{"", "scripts/release: OMER_SIGNING_KEY=example.org names 2 secret keys, not one\n", 1}));
+    EXPECT_EQ(release(either), (Outcome{"", "dist/scripts/release: OMER_SIGNING_KEY=example.org names 2 secret keys, not one\n", 1}));
     EXPECT_EQ(listing(), before_);
 }
 
@@ -975,7 +1039,7 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
 // anything is made.
 TEST_F(Release, RefusesAnAptAddressWithoutASigningKey) {
     EXPECT_EQ(release({"OMER_APT_URL=https://apt.example.org/omer"}),
-              (Outcome{"", "scripts/release: OMER_APT_URL needs OMER_SIGNING_KEY, whose key signs the repository\n", 1}));
+              (Outcome{"", "dist/scripts/release: OMER_APT_URL needs OMER_SIGNING_KEY, whose key signs the repository\n", 1}));
     EXPECT_EQ(listing(), before_);
     EXPECT_EQ(tools_.read("apt-get.log"), "") << "installed before it refused";
 }
@@ -983,7 +1047,7 @@ TEST_F(Release, RefusesAnAptAddressWithoutASigningKey) {
 TEST_F(Release, TakesNoOptionAndOneFolderAtMost) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--"}, {"-x"}, {"--help"}, {""}, {folder(), folder()}})
-        EXPECT_EQ(release({}, args), (Outcome{"", "usage: scripts/release [FOLDER]\n", 2})) << args[0];
+        EXPECT_EQ(release({}, args), (Outcome{"", "usage: dist/scripts/release [FOLDER]\n", 2})) << args[0];
     EXPECT_FALSE(fs::exists(tree_.path() + "/build"));
     EXPECT_EQ(listing(), before_);
 }
@@ -1028,10 +1092,10 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
     ASSERT_EQ(git({"commit", "-q", "-m", "sources"}).status, 0);
     ASSERT_EQ(run_tool({"/bin/sh", "-c", std::string("cd \"$0\" && ") + GetParam().shell, tree_.path()}),
               (Outcome{"", "", 0}));
-    Command what = script_command({"release", folder()}, {"OMER_LIBC6_CACHE=" + tools_.path() + "/libc6"});
+    Command what = script_command({"dist/scripts/release", folder()}, {"OMER_LIBC6_CACHE=" + tools_.path() + "/libc6"});
     if (GetParam().through_link) {
         fs::create_directory_symlink(tree_.path(), tools_.path() + "/tree");
-        what.argv[0] = tools_.path() + "/tree/scripts/release";
+        what.argv[0] = tools_.path() + "/tree/dist/scripts/release";
     }
     Outcome ran = run_program(what);
     EXPECT_EQ(ran.err, replaced(GetParam().err, "TREE", tree_.path()));
@@ -1041,9 +1105,10 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
         return;
     }
     EXPECT_EQ(tarball_names(made()),
-              tarball_listing({"CMakeLists.txt", "LICENSE", "MANIFEST", "README.md", "cmake/toolchain-zeta.cmake",
-                               "scripts/apt-repository", "scripts/archive-keyring", "scripts/install-packages",
-                               "scripts/ports", "scripts/release", "scripts/sources", "tools/run"}));
+              tarball_listing({"LICENSE", "MANIFEST", "README.md", "cmake/toolchain-zeta.cmake",
+                               "dist/scripts/apt-repository", "dist/scripts/archive-keyring", "dist/scripts/ports",
+                               "dist/scripts/release", "dist/scripts/sources", "facts.cmake",
+                               "scripts/install-packages", "tools/run"}));
     const std::string tarball = made() + "/omer-1.2.3.tar.gz";
     EXPECT_EQ(run_tool({"/bin/sh", "-c", "tar -xOzf \"$0\" omer-1.2.3/README.md", tarball}).out, "omer\n");
     EXPECT_EQ(run_tool({"/bin/sh", "-c", "tar -tvzf \"$0\" omer-1.2.3/tools/run | cut -c1-10", tarball}).out,
@@ -1077,7 +1142,7 @@ class WinePrefix : public testing::TestWithParam<WinePrefixCase> {
   protected:
     void SetUp() override {
         for (const char* tool : {"wine64", "wineserver"})
-            fs::create_symlink(SOURCE_DIR "/tests/scripts/standins/wine/standin", tool_path(tool));
+            fs::create_symlink(SOURCE_DIR "/dist/tests/scripts/standins/wine/standin", tool_path(tool));
     }
 
     std::string tool_path(const std::string& tool) const { return tools_.path() + "/" + tool; }
@@ -1134,9 +1199,9 @@ INSTANTIATE_TEST_SUITE_P(
     Trees, ReleaseOfACommit,
     testing::Values(
         DirtyTree{"UntrackedFile", "true",
-                  "scripts/release: the release is of the commit, without these changes:\n?? notes-private.txt\n", 0},
+                  "dist/scripts/release: the release is of the commit, without these changes:\n?? notes-private.txt\n", 0},
         DirtyTree{"EditedFile", "echo edited >README.md",
-                  "scripts/release: the release is of the commit, without these changes:\n M README.md\n?? "
+                  "dist/scripts/release: the release is of the commit, without these changes:\n M README.md\n?? "
                   "notes-private.txt\n",
                   0},
         DirtyTree{"EditGitIsToldToOverlook",
@@ -1145,7 +1210,7 @@ INSTANTIATE_TEST_SUITE_P(
         DirtyTree{"ModeBitsGitIsToldToOverlook",
                   "git config core.fileMode false && chmod -x tools/run && rm notes-private.txt", "", 0},
         DirtyTree{"TreeThroughALink", "echo edited >README.md && rm notes-private.txt",
-                  "scripts/release: the release is of the commit, without these changes:\n M README.md\n", 0, true},
+                  "dist/scripts/release: the release is of the commit, without these changes:\n M README.md\n", 0, true},
         DirtyTree{"BrokenRepository", "rm -r .git/objects/?? && rm notes-private.txt",
                   "fatal: bad object HEAD\n", 128},
         DirtyTree{"OwnedByAnother", "chown -R 12345 . && rm notes-private.txt",
