@@ -7,7 +7,7 @@
 function(omer_cross_depends arch libc6_deb program scratch)
   if(NOT arch OR NOT EXISTS "${libc6_deb}")
     message(FATAL_ERROR "The .deb of a cross build needs its architecture (dpkg-architecture, from dpkg-dev) "
-      "and that architecture's libc6 package, named by OMER_LIBC6_DEB: scripts/release fetches it")
+      "and that architecture's libc6 package, named by OMER_LIBC6_DEB: dist/scripts/release fetches it")
   endif()
   file(REMOVE_RECURSE "${scratch}")
   file(MAKE_DIRECTORY "${scratch}/debian/omer/DEBIAN" "${scratch}/debian/omer/usr/bin")
