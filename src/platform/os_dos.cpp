@@ -59,8 +59,6 @@ uint16_t last_error_code;
     return true;
 }
 
-}  // namespace
-
 const char os_line_end[] = "\r\n";
 
 // DOS always has a date and a time to give.
@@ -96,6 +94,11 @@ const char* os_last_error() {
 }
 
 uint32_t os_last_error_code() { return last_error_code; }
+
+}  // namespace
+
+constexpr System kSystem{os_local_date, os_local_time, os_write_stdout, os_write_stderr, os_close_stdout,
+                         os_last_error, os_last_error_code, os_line_end};
 
 // GCC may call these even in free-standing code.
 extern "C" {
