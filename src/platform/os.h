@@ -1,8 +1,8 @@
 // The operating system, as omer sees it: the local clock and two output streams.
 //
-// One implementation per target, chosen by the build: os_unix.cpp,
-// os_win.cpp, os_dos.cpp.  Only <stdint.h> and <stddef.h> are used here so
-// that the free-standing core can share these types.
+// One implementation per target, chosen by the build, defines kSystem:
+// os_unix.cpp, os_win.cpp, os_dos.cpp.  Only <stdint.h> and <stddef.h> are
+// used here so that the free-standing core can share these types.
 #ifndef OMER_PLATFORM_OS_H
 #define OMER_PLATFORM_OS_H
 
@@ -22,29 +22,36 @@ struct ClockTime {
     int32_t hundredths;  // 0 to 99
 };
 
-// The local calendar date and time of day, read afresh on each call, or
-// false where the system cannot turn its clock into a local date.
-bool os_local_date(CalendarDate& date);
-bool os_local_time(ClockTime& time);
+// What a run needs of the system.
+struct System {
+    // The local calendar date and time of day, read afresh on each call, or
+    // false where the system cannot turn its clock into a local date.
+    bool (*local_date)(CalendarDate& date);
+    bool (*local_time)(ClockTime& time);
 
-// Each writes all count bytes or returns false.  Where the system allows,
-// a short or interrupted write is carried on before it counts as failed.
-bool os_write_stdout(const char* bytes, size_t count);
-bool os_write_stderr(const char* bytes, size_t count);
+    // Each writes all count bytes or returns false, as a console's sink
+    // does.  Where the system allows, a short or interrupted write is
+    // carried on before it counts as failed.
+    bool (*write_stdout)(const char* bytes, size_t count);
+    bool (*write_stderr)(const char* bytes, size_t count);
 
-// Closes standard output once the program's lines are out: some file
-// systems report the loss of a write they had taken only then.  False
-// where the system reports a failure.
-bool os_close_stdout();
+    // Closes standard output once the program's lines are out: some file
+    // systems report the loss of a write they had taken only then.  False
+    // where the system reports a failure.
+    bool (*close_stdout)();
 
-// Why the last failed call above failed: in the system's own words, or
-// null where the system has none for its code, which os_last_error_code
-// gives, for the run to write as "error N".
-const char* os_last_error();
-uint32_t os_last_error_code();
+    // Why the last failed call above failed: in the system's own words, or
+    // null where the system has none for its code, which last_error_code
+    // gives, for the run to write as "error N".
+    const char* (*last_error)();
+    uint32_t (*last_error_code)();
 
-// How the system's own text lines end, as the lines of other tools do on
-// standard error: LF on POSIX, CR LF on Windows and DOS.
-extern const char os_line_end[];
+    // How the system's own text lines end, as the lines of other tools do on
+    // standard error: LF on POSIX, CR LF on Windows and DOS.
+    const char* error_line_end;
+};
+
+// This target's system, which main hands to the run.
+extern const System kSystem;
 
 #endif

@@ -59,8 +59,6 @@ uint16_t last_error_code;
     return true;
 }
 
-}  // namespace
-
 const char os_line_end[] = "\r\n";
 
 // DOS always has a date and a time to give.
@@ -97,41 +95,7 @@ const char* os_last_error() {
 
 uint32_t os_last_error_code() { return last_error_code; }
 
-// GCC may call these even in free-standing code.
-extern "C" {
+}  // namespace
 
-void* memcpy(void* to, const void* from, size_t count) {
-    char* d = static_cast<char*>(to);
-    const char* s = static_cast<const char*>(from);
-    while (count-- > 0)
-        *d++ = *s++;
-    return to;
-}
-
-void* memmove(void* to, const void* from, size_t count) {
-    char* d = static_cast<char*>(to);
-    const char* s = static_cast<const char*>(from);
-    if (d < s)
-        return memcpy(to, from, count);
-    while (count-- > 0)
-        d[count] = s[count];
-    return to;
-}
-
-void* memset(void* to, int value, size_t count) {
-    char* d = static_cast<char*>(to);
-    while (count-- > 0)
-        *d++ = static_cast<char>(value);
-    return to;
-}
-
-int memcmp(const void* a, const void* b, size_t count) {
-    const unsigned char* x = static_cast<const unsigned char*>(a);
-    const unsigned char* y = static_cast<const unsigned char*>(b);
-    for (; count > 0; --count, ++x, ++y)
-        if (*x != *y)
-            return *x - *y;
-    return 0;
-}
-
-}  // extern "C"
+constexpr System kSystem{os_local_date, os_local_time, os_write_stdout, os_write_stderr, os_close_stdout,
+                         os_last_error, os_last_error_code, os_line_end};

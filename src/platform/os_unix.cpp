@@ -63,8 +63,6 @@ bool write_all(int fd, const char* bytes, size_t count) {
     return true;
 }
 
-}  // namespace
-
 const char os_line_end[] = "\n";
 
 bool os_local_date(CalendarDate& date) {
@@ -108,3 +106,8 @@ const char* os_last_error() {
 // Never called here, since strerror has words for every code; the run
 // asks for the number only where the OS layer has none.
 uint32_t os_last_error_code() { return static_cast<uint32_t>(last_error_code); }  // GCOVR_EXCL_LINE
+
+}  // namespace
+
+constexpr System kSystem{os_local_date, os_local_time, os_write_stdout, os_write_stderr, os_close_stdout,
+                         os_last_error, os_last_error_code, os_line_end};

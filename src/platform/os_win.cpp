@@ -46,8 +46,6 @@ UINT reason_code_page() {
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) ? GetConsoleOutputCP() : CP_ACP;
 }
 
-}  // namespace
-
 const char os_line_end[] = "\r\n";
 
 // GetLocalTime cannot fail.
@@ -101,3 +99,8 @@ const char* os_last_error() {
 }
 
 uint32_t os_last_error_code() { return last_error_code; }
+
+}  // namespace
+
+constexpr System kSystem{os_local_date, os_local_time, os_write_stdout, os_write_stderr, os_close_stdout,
+                         os_last_error, os_last_error_code, os_line_end};

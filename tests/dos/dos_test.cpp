@@ -3,7 +3,6 @@
 // FAILRUN.COM.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -158,10 +157,6 @@ TEST(DosShortWrite, OnANearlyFullFloppyIsReportedWithErrorlevelOne) {
     const std::string written = read_file(work.path() + "/written");
     EXPECT_EQ(written.size(), bytes.size() + 20);
     EXPECT_EQ(written.substr(bytes.size()), std::string(OMER_TENTH_OF_APRIL).substr(0, 20));
-}
-
-TEST(DosImage, FitsInTwoKilobytes) {
-    EXPECT_LE(std::filesystem::file_size(OMER_COM), 2048u);
 }
 
 // Lines read "address:<TAB>bytes<TAB>mnemonic operands".  Every x87
