@@ -6,6 +6,20 @@ set(OMER_VERSION 1.0.0)
 # these two and writes its entry in CHANGES.
 set(OMER_RELEASE_DATE 2026-12-23)
 set(OMER_SUMMARY "day of the Omer count by a fixed rule, and an exhortation")
+# The ports: Debian architectures that Debian's cross compiler
+# g++-TRIPLET builds for and qemu-user runs.  Each row, OMER_PORT_PORT:
+# the GNU triplet, what `uname -m` prints on such a machine (the
+# toolchain's CMAKE_SYSTEM_PROCESSOR), and the qemu-user program that
+# runs its programs.  Each port has its cmake/toolchain-PORT.cmake and
+# its four presets in CMakePresets.json.
+set(OMER_PORTS arm64 armel armhf i386 ppc64el riscv64 s390x)
+set(OMER_PORT_arm64   "aarch64-linux-gnu;aarch64;qemu-aarch64")
+set(OMER_PORT_armel   "arm-linux-gnueabi;armv5tel;qemu-arm")
+set(OMER_PORT_armhf   "arm-linux-gnueabihf;armv7l;qemu-arm")
+set(OMER_PORT_i386    "i686-linux-gnu;i686;qemu-i386")
+set(OMER_PORT_ppc64el "powerpc64le-linux-gnu;ppc64le;qemu-ppc64le")
+set(OMER_PORT_riscv64 "riscv64-linux-gnu;riscv64;qemu-riscv64")
+set(OMER_PORT_s390x   "s390x-linux-gnu;s390x;qemu-s390x")
 
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED FACT)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${${FACT}}")

@@ -1,5 +1,3 @@
-# armel: Debian's g++-arm-linux-gnueabi, its programs run under qemu-arm.
-set(OMER_TRIPLET arm-linux-gnueabi)
-set(CMAKE_SYSTEM_PROCESSOR armv5tel)
-set(OMER_QEMU qemu-arm)
+# armel: the rest comes from its row of the port table in facts.cmake.
+set(OMER_PORT armel)
 include(${CMAKE_CURRENT_LIST_DIR}/toolchain-debian-cross.cmake)

@@ -1,5 +1,3 @@
-# armhf: Debian's g++-arm-linux-gnueabihf, its programs run under qemu-arm.
-set(OMER_TRIPLET arm-linux-gnueabihf)
-set(CMAKE_SYSTEM_PROCESSOR armv7l)
-set(OMER_QEMU qemu-arm)
+# armhf: the rest comes from its row of the port table in facts.cmake.
+set(OMER_PORT armhf)
 include(${CMAKE_CURRENT_LIST_DIR}/toolchain-debian-cross.cmake)

@@ -213,11 +213,12 @@ class ScriptTree : public testing::Test {
         }
     }
 
-    // The tree's facts.cmake, which gives the version and the release's
-    // date to the builds and the scripts, as the project's own does.
-    void write_facts(const std::string& version) {
+    // The tree's facts.cmake, which gives the version, the release's
+    // date and the port table, ports, to the builds and the scripts, as
+    // the project's own does.
+    void write_facts(const std::string& version, const std::string& ports = "") {
         write_file(tree_.path() + "/facts.cmake",
-                   "set(OMER_VERSION " + version + ")\nset(OMER_RELEASE_DATE 2026-12-23)\n\n"
+                   "set(OMER_VERSION " + version + ")\nset(OMER_RELEASE_DATE 2026-12-23)\n" + ports + "\n"
                    "if(CMAKE_SCRIPT_MODE_FILE AND DEFINED FACT)\n"
                    "  execute_process(COMMAND ${CMAKE_COMMAND} -E echo \"${${FACT}}\")\nendif()\n");
     }
@@ -252,22 +253,17 @@ class Check : public ScriptTree {
     void SetUp() override {
         tools_.add_all("check");
         tools_.write("log", "");
-        copy_scripts({"scripts/check", "scripts/install-packages", "dist/scripts/ports"});
+        copy_scripts({"scripts/check", "scripts/install-packages", "dist/scripts/ports", "dist/cmake/ports.cmake"});
     }
 
     // standins/release/release in the place of dist/scripts/release, in a tree
-    // of version 1.0.0: a tarball that holds it, and sums that are the
-    // same from any tree, or name the tree where SUMS_DIFFER is set.
+    // of version 1.0.0 with one port: a tarball that holds it, and sums
+    // that are the same from any tree, or name the tree where SUMS_DIFFER
+    // is set.
     void release_stand_in() {
         fs::create_directories(tree_.path() + "/dist/scripts");
         fs::copy_file(SOURCE_DIR "/dist/tests/scripts/standins/release/release", tree_.path() + "/dist/scripts/release");
-        write_facts("1.0.0");
-    }
-
-    // A toolchain file for a port, or for a build that is none.
-    void toolchain(const std::string& name, const std::string& text) {
-        fs::create_directories(tree_.path() + "/cmake");
-        write_file(tree_.path() + "/cmake/toolchain-" + name + ".cmake", text);
+        write_facts("1.0.0", "set(OMER_PORTS zeta)\nset(OMER_PORT_zeta \"zeta-linux-gnu;zeta;qemu-zeta\")\n");
     }
 };
 
@@ -445,63 +441,83 @@ TEST_F(Check, StopsWhenItsPackagesCannotBeInstalled) {
     EXPECT_EQ(tools_.log(), "apt-get update --error-on=any\n");
 }
 
-// Each port that a toolchain file names by its triplet, in the order of
-// the files, with its compiler; other toolchain files are not ports.
-TEST_F(Check, PortsAreTheToolchainsThatNameATriplet) {
-    toolchain("zeta", "# zeta\nset(OMER_TRIPLET zeta-linux-gnu)\nset(OMER_QEMU qemu-zeta)\n");
-    toolchain("alpha", "set(OMER_TRIPLET alpha-linux-gnu)  # Debian's name\n  set( OMER_QEMU qemu-alpha )\n");
-    // CMake's set command, indented, in capitals or with a blank before its parenthesis
-    toolchain("beta", "if(1)\n\t  set(OMER_TRIPLET beta-linux-gnu)\n  SET (OMER_QEMU qemu-beta)\nendif()\n");
-    toolchain("gamma", "Set (\tOMER_TRIPLET gamma-linux-gnu)\nset(OMER_QEMU\tqemu-gamma)\n");
-    toolchain("debian-cross", "# Set OMER_TRIPLET first.\nset(CMAKE_CXX_COMPILER ${OMER_TRIPLET}-g++)\n");
-    toolchain("m32", "set(CMAKE_SYSTEM_PROCESSOR i686)\n");
+// Each port of facts.cmake's port table, in the order of its list, with
+// its compiler; a row that the list lacks is no port.
+TEST_F(Check, PortsAreTheRowsOfTheTableInTheOrderOfItsList) {
+    write_facts("1.0.0", "set(OMER_PORTS zeta alpha beta gamma)\n"
+                         "set(OMER_PORT_alpha \"alpha-linux-gnu;alpha;qemu-alpha\")\n"
+                         "set(OMER_PORT_beta \"beta-linux-gnu;beta64;qemu-beta\")\n"
+                         "set(OMER_PORT_gamma \"gamma-linux-gnuabi;gamma;qemu-gamma\")\n"
+                         "set(OMER_PORT_omega \"omega-linux-gnu;omega;qemu-omega\")\n"
+                         "set(OMER_PORT_zeta \"zeta-linux-gnu;zeta;qemu-zeta\")\n");
+    EXPECT_EQ(run_script({"dist/scripts/ports"}),
+              (Outcome{"zeta zeta-linux-gnu qemu-zeta\nalpha alpha-linux-gnu qemu-alpha\n"
+                       "beta beta-linux-gnu qemu-beta\ngamma gamma-linux-gnuabi qemu-gamma\n",
+                       "", 0}));
     Outcome ran = run_script({"scripts/check", "--ports"}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
     EXPECT_EQ(ran.status, 100) << ran.err;
-    EXPECT_EQ(ran.out, "Installing cmake ninja-build g++ libgtest-dev qemu-user g++-alpha-linux-gnu g++-beta-linux-gnu "
-                       "g++-gamma-linux-gnu g++-zeta-linux-gnu\n");
+    EXPECT_EQ(ran.out, "Installing cmake ninja-build g++ libgtest-dev qemu-user g++-zeta-linux-gnu g++-alpha-linux-gnu "
+                       "g++-beta-linux-gnu g++-gamma-linux-gnuabi\n");
 
     tools_.write("log", "");
     Outcome checked = run_script({"scripts/check", "--ports"}, {"FAIL_PRESET=none"});
     EXPECT_EQ(checked.status, 0) << checked.err;
     std::string expected;
-    for (const std::string port : {"alpha", "beta", "gamma", "zeta"})
+    for (const std::string port : {"zeta", "alpha", "beta", "gamma"})
         expected += "cmake --workflow --preset " + port + " --fresh\n";
     EXPECT_EQ(tools_.log(), expected);
 }
 
-// A port that could not be read would drop out of every list at once,
-// or give a list that is not one: each of its settings must be one word,
-// set once.
+// A port table that could not be read would drop a port out of every
+// list at once, or give a list that is not one: each port listed once,
+// with its row of three words, TRIPLET;UNAME;QEMU.
 struct UnreadablePort {
     const char* name;
-    const char* toolchain;
+    const char* table;  // after a row for alpha
+    const char* why;
 };
 
 std::ostream& operator<<(std::ostream& os, const UnreadablePort& c) { return os << c.name; }
 
 class PortsUnreadable : public Check, public testing::WithParamInterface<UnreadablePort> {};
 
-TEST_P(PortsUnreadable, StopAtTheToolchainThatCannotBeRead) {
-    toolchain("alpha", "set(OMER_TRIPLET alpha-linux-gnu)\nset(OMER_QEMU qemu-alpha)\n");
-    toolchain("beta", GetParam().toolchain);
-    const std::string stop = "dist/scripts/ports: cmake/toolchain-beta.cmake sets OMER_TRIPLET, but not both it and "
-                             "OMER_QEMU to one word each, once\n";
-    EXPECT_EQ(run_script({"dist/scripts/ports"}), (Outcome{"alpha alpha-linux-gnu qemu-alpha\n", stop, 1}));
+TEST_P(PortsUnreadable, StopAtThePortTableThatCannotBeRead) {
+    write_facts("1.0.0", std::string("set(OMER_PORT_alpha \"alpha-linux-gnu;alpha;qemu-alpha\")\n") + GetParam().table);
+    const std::string stop = std::string("dist/scripts/ports: facts.cmake: ") + GetParam().why + "\n";
+    EXPECT_EQ(run_script({"dist/scripts/ports"}), (Outcome{"", stop, 1}));
+    EXPECT_EQ(run_script({"dist/scripts/ports", "--compilers"}), (Outcome{"", stop, 1}));
     Outcome ran = run_script({"scripts/check", "--ports"}, {"FAIL_PRESET=none"});
     EXPECT_EQ(ran, (Outcome{"", stop, 1}));
     EXPECT_EQ(tools_.log(), "");
 }
 
+#define OMER_NOT_THREE(row) "OMER_PORT_beta is \"" row "\", not three words TRIPLET;UNAME;QEMU"
+
 INSTANTIATE_TEST_SUITE_P(
-    Toolchains, PortsUnreadable,
-    testing::Values(UnreadablePort{"QuotedTriplet", "set(OMER_TRIPLET \"beta-linux-gnu\")\nset(OMER_QEMU qemu-beta)\n"},
-                    UnreadablePort{"IndentedQuotedTriplet", "  SET (OMER_TRIPLET \"beta\")\nset(OMER_QEMU qemu-beta)\n"},
-                    UnreadablePort{"QuotedEmulator", "set(OMER_TRIPLET beta-linux-gnu)\nset(OMER_QEMU \"qemu-beta\")\n"},
-                    UnreadablePort{"EmulatorOfAVariable", "set(OMER_TRIPLET beta-linux-gnu)\nset(OMER_QEMU ${QEMU})\n"},
-                    UnreadablePort{"NoEmulator", "set(OMER_TRIPLET beta-linux-gnu)\n"},
-                    UnreadablePort{"EmulatorOnTheNextLine", "set(OMER_TRIPLET beta-linux-gnu)\nset(OMER_QEMU\n  qemu-beta)\n"},
-                    UnreadablePort{"TripletSetTwice",
-                                   "set(OMER_TRIPLET beta-linux-gnu)\nset(OMER_QEMU qemu-beta)\nset(OMER_TRIPLET b)\n"}),
+    Tables, PortsUnreadable,
+    testing::Values(
+        UnreadablePort{"NoList", "", "OMER_PORTS lists no ports"},
+        UnreadablePort{"EmptyList", "set(OMER_PORTS \"\")\n", "OMER_PORTS lists no ports"},
+        UnreadablePort{"PortWithoutItsRow", "set(OMER_PORTS alpha beta)\n",
+                       "OMER_PORTS lists beta, but no OMER_PORT_beta sets its row"},
+        UnreadablePort{"PortListedTwice", "set(OMER_PORTS alpha beta alpha)\nset(OMER_PORT_beta \"b;b;b\")\n",
+                       "OMER_PORTS lists alpha twice"},
+        UnreadablePort{"PortOfTwoWords", "set(OMER_PORTS alpha \"be ta\")\n",
+                       "OMER_PORTS lists 'be ta', which is not a word"},
+        UnreadablePort{"RowWithoutEmulator", "set(OMER_PORTS alpha beta)\nset(OMER_PORT_beta \"beta-linux-gnu;beta\")\n",
+                       OMER_NOT_THREE("beta-linux-gnu;beta")},
+        UnreadablePort{"RowWithAFourthField",
+                       "set(OMER_PORTS alpha beta)\nset(OMER_PORT_beta \"beta-linux-gnu;beta;qemu-beta;x\")\n",
+                       OMER_NOT_THREE("beta-linux-gnu;beta;qemu-beta;x")},
+        UnreadablePort{"RowWithAnEmptyField",
+                       "set(OMER_PORTS alpha beta)\nset(OMER_PORT_beta \"beta-linux-gnu;;qemu-beta\")\n",
+                       OMER_NOT_THREE("beta-linux-gnu;;qemu-beta")},
+        UnreadablePort{"RowOfBlankSeparatedFields",
+                       "set(OMER_PORTS alpha beta)\nset(OMER_PORT_beta \"beta-linux-gnu beta qemu-beta\")\n",
+                       OMER_NOT_THREE("beta-linux-gnu beta qemu-beta")},
+        UnreadablePort{"EmulatorWithArguments",
+                       "set(OMER_PORTS alpha beta)\nset(OMER_PORT_beta \"beta-linux-gnu;beta;qemu-beta -L /\")\n",
+                       OMER_NOT_THREE("beta-linux-gnu;beta;qemu-beta -L /")}),
     row_name);
 
 // The check's releases go in build/check-release, its own: those of an
@@ -636,15 +652,16 @@ class Release : public ScriptTree {
         for (const char* tool : {"cmake", "cpack", "dpkg", "apt-get", "zip", "mformat", "mcopy", "tar", "gzip",
                                  "sha256sum", "git", "dpkg-query", "apt-cache", "id"})
             fs::create_symlink(standin, tools_.path() + "/" + tool);
-        copy_scripts({"dist/scripts/release", "dist/scripts/sources", "dist/scripts/ports", "scripts/install-packages"});
+        copy_scripts({"dist/scripts/release", "dist/scripts/sources", "dist/scripts/ports", "dist/cmake/ports.cmake",
+                      "scripts/install-packages"});
         for (const char* script : {"apt-repository", "archive-keyring"})
             fs::copy_file(std::string(SOURCE_DIR "/dist/tests/scripts/standins/apt/") + script,
                           tree_.path() + "/dist/scripts/" + script);
-        write_facts("1.2.3");
+        write_facts("1.2.3", "set(OMER_PORTS zeta)\nset(OMER_PORT_zeta \"zeta-linux-gnu;zeta;qemu-zeta\")\n");
         write_file(tree_.path() + "/README.md", "omer\n");
         write_file(tree_.path() + "/LICENSE", "MIT\n");
         fs::create_directory(tree_.path() + "/cmake");
-        write_file(tree_.path() + "/cmake/toolchain-zeta.cmake", "set(OMER_TRIPLET zeta-linux-gnu)\nset(OMER_QEMU qemu-zeta)\n");
+        write_file(tree_.path() + "/cmake/toolchain-zeta.cmake", "set(OMER_PORT zeta)\n");
         std::string manifest;
         for (const std::string name : kSources)
             manifest += name + "\n";
@@ -662,6 +679,7 @@ class Release : public ScriptTree {
         "MANIFEST",
         "README.md",
         "cmake/toolchain-zeta.cmake",
+        "dist/cmake/ports.cmake",
         "dist/scripts/apt-repository",
         "dist/scripts/archive-keyring",
         "dist/scripts/ports",
@@ -1106,7 +1124,7 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
     }
     EXPECT_EQ(tarball_names(made()),
               tarball_listing({"LICENSE", "MANIFEST", "README.md", "cmake/toolchain-zeta.cmake",
-                               "dist/scripts/apt-repository", "dist/scripts/archive-keyring", "dist/scripts/ports",
+                               "dist/cmake/ports.cmake", "dist/scripts/apt-repository", "dist/scripts/archive-keyring", "dist/scripts/ports",
                                "dist/scripts/release", "dist/scripts/sources", "facts.cmake",
                                "scripts/install-packages", "tools/run"}));
     const std::string tarball = made() + "/omer-1.2.3.tar.gz";
