@@ -21,6 +21,27 @@ set(OMER_PORT_ppc64el "powerpc64le-linux-gnu;ppc64le;qemu-ppc64le")
 set(OMER_PORT_riscv64 "riscv64-linux-gnu;riscv64;qemu-riscv64")
 set(OMER_PORT_s390x   "s390x-linux-gnu;s390x;qemu-s390x")
 
+# The release's date in seconds from the epoch: the time of every file
+# that it packs.
+include(${CMAKE_CURRENT_LIST_DIR}/cmake/epoch.cmake)
+omer_epoch_of(${OMER_RELEASE_DATE} OMER_RELEASE_EPOCH)
+
+# The Debian packages that each step installs where they are missing:
+# scripts/build; scripts/check, by its legs (--native, the default one,
+# --ports, --release), each with the ports' cross compilers where it
+# builds them; dist/scripts/release, and what it signs with.
+set(OMER_BUILD_PACKAGES cmake ninja-build g++ libgtest-dev)
+set(OMER_CHECK_NATIVE_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime dpkg-dev shellcheck gpg gpg-agent git)
+set(OMER_CHECK_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime clang libclang-rt-dev g++-mingw-w64-x86-64 wine64
+  locales dosbox dpkg-dev file groff-base lintian git gcovr mtools shellcheck gpg gpg-agent)
+set(OMER_CHECK_PORTS_PACKAGES ${OMER_BUILD_PACKAGES} qemu-user)
+set(OMER_CHECK_RELEASE_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime wine64 dosbox dpkg-dev lintian mtools unzip
+  qemu-user apt-utils gpg gpg-agent g++-mingw-w64-x86-64 file zip)
+set(OMER_RELEASE_PACKAGES cmake ninja-build g++ g++-mingw-w64-x86-64 dpkg-dev file mtools zip)
+set(OMER_RELEASE_SIGNING_PACKAGES gpg gpg-agent apt-utils)
+
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED FACT)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${${FACT}}")
+  # A list as its words, one blank between them.
+  list(JOIN ${FACT} " " fact)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${fact}")
 endif()

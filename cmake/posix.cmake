@@ -120,6 +120,13 @@ else()
   set(OMER_HOMEPAGE_LINES "")
 endif()
 configure_file(doc/omer.1.in omer.1 @ONLY)
+# The package's copyright, whose Copyright field is the years and the
+# holder of the licence's copyright line.
+if(NOT OMER_COPYRIGHT MATCHES "^Copyright (\\([cC]\\) )?([0-9].*)$")
+  message(FATAL_ERROR "LICENSE's line \"${OMER_COPYRIGHT}\" is not \"Copyright (c) YEAR HOLDER\"")
+endif()
+set(OMER_COPYRIGHT_FIELD "${CMAKE_MATCH_2}")
+configure_file(doc/copyright.in copyright @ONLY)
 # The package's changelog: CHANGES in Debian's form.
 omer_debian_changelog("${OMER_MAINTAINER}" debian_changelog)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/changelog.new "${debian_changelog}")
@@ -170,7 +177,7 @@ install_recorded(${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_CURRENT_BINARY_DIR}/omer.1
 option(OMER_INSTALL_PACKAGE_DOCS
   "Install the copyright and changelog in Debian's forms into share/doc/omer; off where the distribution's packaging writes its own" ON)
 if(OMER_INSTALL_PACKAGE_DOCS)
-  install_recorded(${CMAKE_INSTALL_DOCDIR} ${PROJECT_SOURCE_DIR}/doc/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+  install_recorded(${CMAKE_INSTALL_DOCDIR} ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 endif()
 add_custom_target(uninstall
   COMMAND ${PROJECT_SOURCE_DIR}/cmake/uninstall ${install_record} ${CMAKE_COMMAND}

@@ -1,29 +1,9 @@
-# The release: its date in seconds from the epoch, for every file that it
-# packs, and its notes in CHANGES, whose top entry must be this version of
+# The release's notes in CHANGES, whose top entry must be this version of
 # this date.  Included by the top CMakeLists.txt once the version and
 # OMER_RELEASE_DATE are set.
 
-# omer_epoch_of(YYYY-MM-DD VAR): VAR is that day's midnight UTC in seconds
-# from 1970-01-01, by the proleptic Gregorian calendar (days_from_civil).
-function(omer_epoch_of date var)
-  if(NOT date MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
-    message(FATAL_ERROR "'${date}' is not a date of the form YYYY-MM-DD")
-  endif()
-  # Leading zeros would read as octal to math(EXPR).
-  math(EXPR year "1${CMAKE_MATCH_1} - 10000")
-  math(EXPR month "1${CMAKE_MATCH_2} - 100")
-  math(EXPR day "1${CMAKE_MATCH_3} - 100")
-  # The year taken from March, so that a leap day ends it.
-  if(month LESS_EQUAL 2)
-    math(EXPR year "${year} - 1")
-    math(EXPR month "${month} + 9")
-  else()
-    math(EXPR month "${month} - 3")
-  endif()
-  math(EXPR days "${year} * 365 + ${year} / 4 - ${year} / 100 + ${year} / 400 + (153 * ${month} + 2) / 5 + ${day} - 1 - 719468")
-  math(EXPR seconds "${days} * 86400")
-  set(${var} ${seconds} PARENT_SCOPE)
-endfunction()
+# omer_epoch_of, for the date of each entry.
+include(${CMAKE_CURRENT_LIST_DIR}/epoch.cmake)
 
 # omer_rfc2822_of(EPOCH VAR): VAR is that moment as a Debian changelog
 # writes it, "Wed, 23 Dec 2026 00:00:00 +0000".
@@ -52,7 +32,6 @@ if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION OR NOT CMAKE_MATCH_2 STREQUAL OMER
   message(FATAL_ERROR "CHANGES must begin with the entry of this release, "
     "\"omer ${PROJECT_VERSION} (${OMER_RELEASE_DATE})\", as facts.cmake states it")
 endif()
-omer_epoch_of(${OMER_RELEASE_DATE} OMER_RELEASE_EPOCH)
 
 # omer_debian_changelog(MAINTAINER VAR): VAR is CHANGES as a Debian
 # changelog, each entry signed by MAINTAINER at midnight of its date.  A

@@ -196,7 +196,20 @@ TEST_F(DebianPackage, HoldsTheProgramItsCompressedPageAndItsCopyright) {
     EXPECT_EQ(seen_on_the_tenth_of_april(root() + "/usr/bin/omer"), kOnTheTenthOfApril);
     Outcome page = run_tool({find_tool("gzip"), "-dc", root() + "/usr/share/man/man1/omer.1.gz"});
     EXPECT_EQ(page.out, read_file(BUILD_DIR "/omer.1"));
-    EXPECT_EQ(read_file(root() + "/usr/share/doc/omer/copyright"), read_file(SOURCE_DIR "/doc/copyright"));
+    EXPECT_EQ(read_file(root() + "/usr/share/doc/omer/copyright"), read_file(BUILD_DIR "/copyright"));
+}
+
+// The package's copyright holds the licence's copyright line, its years
+// and holder as Debian's Copyright field, once.
+TEST(PackageCopyright, IsThatOfTheLicence) {
+    const std::string licence = read_file(SOURCE_DIR "/LICENSE");
+    const size_t line = licence.find("\nCopyright (c) ");
+    ASSERT_NE(line, std::string::npos) << licence;
+    const size_t from = line + std::string("\nCopyright (c) ").size();
+    const std::string field = "\nCopyright: " + licence.substr(from, licence.find('\n', from) - from) + "\n";
+    const std::string copyright = read_file(BUILD_DIR "/copyright");
+    EXPECT_NE(copyright.find(field), std::string::npos) << copyright;
+    EXPECT_EQ(copyright.find("\nCopyright:"), copyright.rfind("\nCopyright:")) << copyright;
 }
 
 // The project's one-line description as the synopsis, and one paragraph

@@ -213,14 +213,41 @@ class ScriptTree : public testing::Test {
         }
     }
 
-    // The tree's facts.cmake, which gives the version, the release's
-    // date and the port table, ports, to the builds and the scripts, as
-    // the project's own does.
-    void write_facts(const std::string& version, const std::string& ports = "") {
+    // The tree's facts.cmake, which gives the version, the release's date
+    // in seconds and the packages of each step to the builds and the
+    // scripts, and prints one as the project's own does, by its lines;
+    // the CMake lines of more, where given, set others or set these again.
+    void write_facts(const std::string& version, const std::string& more = "") {
+        const std::string facts = read_file(SOURCE_DIR "/facts.cmake");
         write_file(tree_.path() + "/facts.cmake",
-                   "set(OMER_VERSION " + version + ")\nset(OMER_RELEASE_DATE 2026-12-23)\n" + ports + "\n"
-                   "if(CMAKE_SCRIPT_MODE_FILE AND DEFINED FACT)\n"
-                   "  execute_process(COMMAND ${CMAKE_COMMAND} -E echo \"${${FACT}}\")\nendif()\n");
+                   "set(OMER_VERSION " + version + ")\nset(OMER_RELEASE_DATE 2026-12-23)\nset(OMER_RELEASE_EPOCH 1797984000)\n"
+                   "set(OMER_BUILD_PACKAGES cmake ninja-build g++ libgtest-dev)\n"
+                   "set(OMER_CHECK_NATIVE_PACKAGES cmake ninja-build g++ libgtest-dev libfaketime dpkg-dev "
+                   "shellcheck gpg gpg-agent git)\n"
+                   "set(OMER_CHECK_PACKAGES cmake ninja-build g++ libgtest-dev libfaketime clang libclang-rt-dev "
+                   "g++-mingw-w64-x86-64 wine64 locales dosbox dpkg-dev file groff-base lintian git gcovr mtools "
+                   "shellcheck gpg gpg-agent)\n"
+                   "set(OMER_CHECK_PORTS_PACKAGES cmake ninja-build g++ libgtest-dev qemu-user)\n"
+                   "set(OMER_CHECK_RELEASE_PACKAGES cmake ninja-build g++ libgtest-dev libfaketime wine64 dosbox "
+                   "dpkg-dev lintian mtools unzip qemu-user apt-utils gpg gpg-agent g++-mingw-w64-x86-64 file zip)\n"
+                   "set(OMER_RELEASE_PACKAGES cmake ninja-build g++ g++-mingw-w64-x86-64 dpkg-dev file mtools zip)\n"
+                   "set(OMER_RELEASE_SIGNING_PACKAGES gpg gpg-agent apt-utils)\n" +
+                       more + "\n" + facts.substr(facts.find("if(CMAKE_SCRIPT_MODE_FILE")));
+    }
+
+    // The stand-ins, then a folder of links to each program of the bare
+    // PATH but cmake, as on a machine where cmake is not installed yet.
+    std::string path_without_cmake() const {
+        const std::string bare = tree_.path() + "/bare-path";
+        fs::create_directories(bare);
+        for (const std::string& folder : path_folders())
+            if (fs::is_directory(folder))
+                for (const auto& entry : fs::directory_iterator(folder)) {
+                    const fs::path link = bare / entry.path().filename();
+                    if (entry.path().filename() != "cmake" && !fs::is_symlink(link))
+                        fs::create_symlink(entry.path(), link);
+                }
+        return "PATH=" + tools_.path() + ":" + bare;
     }
 
     Outcome run_script(std::vector<std::string> argv, std::vector<std::string> env = {}) {
@@ -254,6 +281,7 @@ class Check : public ScriptTree {
         tools_.add_all("check");
         tools_.write("log", "");
         copy_scripts({"scripts/check", "scripts/install-packages", "dist/scripts/ports", "dist/cmake/ports.cmake"});
+        write_facts("1.0.0");
     }
 
     // standins/release/release in the place of dist/scripts/release, in a tree
@@ -441,6 +469,55 @@ TEST_F(Check, StopsWhenItsPackagesCannotBeInstalled) {
     EXPECT_EQ(tools_.log(), "apt-get update --error-on=any\n");
 }
 
+// Each leg installs the packages that facts.cmake lists for it, read by
+// cmake, which is installed alone first where it is missing; a list that
+// facts.cmake does not name stops it before it installs anything.
+struct CheckPackagesCase {
+    const char* name;
+    const char* leg;
+    const char* facts;  // CMake lines after the tree's own facts
+    bool without_cmake;
+    Outcome ran;
+    const char* log;
+};
+
+std::ostream& operator<<(std::ostream& os, const CheckPackagesCase& c) { return os << c.name; }
+
+class CheckPackages : public Check, public testing::WithParamInterface<CheckPackagesCase> {};
+
+TEST_P(CheckPackages, AreThoseThatFactsListForTheLeg) {
+    const CheckPackagesCase& row = GetParam();
+    write_facts("1.0.0", row.facts);
+    Command what = script_command({"scripts/check", row.leg}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
+    if (std::string(row.leg).empty())
+        what.argv.pop_back();
+    if (row.without_cmake) {
+        fs::remove(tools_.path() + "/cmake");
+        what.env[0] = path_without_cmake();
+    }
+    EXPECT_EQ(run_program(what), row.ran);
+    EXPECT_EQ(tools_.log(), row.log);
+}
+
+#define OMER_ARCHIVE_OUT_OF_REACH "E: the archive is out of reach\n" OMER_UPDATE_FAILED
+#define OMER_UPDATE_LOG "apt-get update --error-on=any\n"
+
+const CheckPackagesCase kCheckPackagesCases[] = {
+    {"Native", "--native", "set(OMER_CHECK_NATIVE_PACKAGES for-native)\n", false,
+     {"Installing for-native\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
+    {"Default", "", "set(OMER_CHECK_PACKAGES for-all one-more)\n", false,
+     {"Installing for-all one-more\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
+    {"Ports", "--ports", "set(OMER_CHECK_PORTS_PACKAGES for-ports)\n", false,
+     {"Installing for-ports\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
+    {"Release", "--release", "set(OMER_CHECK_RELEASE_PACKAGES for-release)\n", false,
+     {"Installing for-release\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
+    {"CmakeMissing", "--native", "", true, {"Installing cmake\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
+    {"ListNotNamed", "--ports", "unset(OMER_CHECK_PORTS_PACKAGES)\n", false,
+     {"", "scripts/check: facts.cmake names no OMER_CHECK_PORTS_PACKAGES\n", 1}, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Legs, CheckPackages, testing::ValuesIn(kCheckPackagesCases), row_name);
+
 // Each port of facts.cmake's port table, in the order of its list, with
 // its compiler; a row that the list lacks is no port.
 TEST_F(Check, PortsAreTheRowsOfTheTableInTheOrderOfItsList) {
@@ -589,8 +666,33 @@ TEST_F(ScriptTree, BuildBuildsTheProgramAloneAndRunsIt) {
     tools_.add_all("build");
     tools_.write("log", "");
     copy_scripts({"scripts/build", "scripts/install-packages"});
+    write_facts("1.0.0");
     EXPECT_EQ(run_script({"scripts/build"}), (Outcome{"configured\nthe program ran\n", "", 0}));
     EXPECT_EQ(tools_.log(), "cmake --preset default\ncmake --build --preset default --target omer\n");
+}
+
+// It installs the packages that facts.cmake lists for it, and on a
+// machine without cmake, which reads that list, cmake alone first.
+TEST_F(ScriptTree, BuildInstallsThePackagesThatFactsListAndCmakeFirst) {
+    tools_.add_all("build");
+    copy_scripts({"scripts/build", "scripts/install-packages"});
+    write_file(tools_.path() + "/dpkg-query", "#!/bin/sh\nexit 1\n", true);
+    write_file(tools_.path() + "/id", "#!/bin/sh\necho 0\n", true);
+    write_file(tools_.path() + "/apt-get",
+               "#!/bin/sh\necho \"apt-get $*\" >>\"$STANDINS/log\"\necho 'E: the archive is out of reach' >&2\nexit 100\n",
+               true);
+    write_facts("1.0.0", "set(OMER_BUILD_PACKAGES for-the-build and-more)\n");
+    tools_.write("log", "");
+    EXPECT_EQ(run_script({"scripts/build"}),
+              (Outcome{"Installing for-the-build and-more\n", OMER_ARCHIVE_OUT_OF_REACH, 100}));
+    EXPECT_EQ(tools_.log(), OMER_UPDATE_LOG);
+
+    fs::remove(tools_.path() + "/cmake");
+    Command what = script_command({"scripts/build"});
+    what.env[0] = path_without_cmake();
+    tools_.write("log", "");
+    EXPECT_EQ(run_program(what), (Outcome{"Installing cmake\n", OMER_ARCHIVE_OUT_OF_REACH, 100}));
+    EXPECT_EQ(tools_.log(), OMER_UPDATE_LOG);
 }
 
 // cmake writes the four artifacts; the program holds the folder it was
@@ -928,6 +1030,26 @@ TEST_F(Release, InstallsWhatItNeeds) {
     EXPECT_EQ(log.substr(0, log.find('\n', log.find('\n') + 1) + 1),
               "apt-get update --error-on=any\napt-get install -y --no-remove --no-install-recommends cmake ninja-build "
               "g++ g++-mingw-w64-x86-64 dpkg-dev file mtools zip g++-zeta-linux-gnu\n");
+}
+
+// Every file of the release carries the release's date in seconds as
+// facts.cmake gives it, but where SOURCE_DATE_EPOCH is set; and a
+// release whose facts lack it stops before it installs anything.
+TEST_F(Release, TakesItsTimeFromFactsButForSourceDateEpoch) {
+    write_facts("1.2.3", "set(OMER_RELEASE_EPOCH 1234567890)\n");
+    const std::string times = "TZ=UTC tar --full-time -tvzf \"$0\" | awk '{ print $4, $5 }' | sort -u";
+    ASSERT_EQ(release().status, 0);
+    EXPECT_EQ(run_tool({"/bin/sh", "-c", times, made() + "/omer-1.2.3.tar.gz"}).out, "2009-02-13 23:31:30\n");
+    fs::remove_all(made());
+    ASSERT_EQ(release({"SOURCE_DATE_EPOCH=86400"}).status, 0);
+    EXPECT_EQ(run_tool({"/bin/sh", "-c", times, made() + "/omer-1.2.3.tar.gz"}).out, "1970-01-02 00:00:00\n");
+    fs::remove_all(made());
+    write_facts("1.2.3", "unset(OMER_RELEASE_EPOCH)\n");
+    tools_.write("apt-get.log", "");
+    EXPECT_EQ(release({"NOT_INSTALLED=1"}),
+              (Outcome{"", "dist/scripts/release: facts.cmake names no OMER_RELEASE_EPOCH\n", 1}));
+    EXPECT_EQ(tools_.read("apt-get.log"), "");
+    EXPECT_EQ(listing(), before_);
 }
 
 // The ports' libc6 packages are fetched once into the cache, and a later
