@@ -26,6 +26,15 @@ set(OMER_PORT_s390x   "s390x-linux-gnu;s390x;qemu-s390x")
 include(${CMAKE_CURRENT_LIST_DIR}/cmake/epoch.cmake)
 omer_epoch_of(${OMER_RELEASE_DATE} OMER_RELEASE_EPOCH)
 
+# The names of the release's files: the source tarball and the folder of
+# the release (.tar.gz), the static programs (-MACHINE.tar.gz, by what
+# `uname -m` prints), the Windows zip and the folder it unpacks into
+# (.zip), the DOS zip and floppy image (.zip, .img).
+set(OMER_RELEASE_SOURCE omer-${OMER_VERSION})
+set(OMER_RELEASE_LINUX omer-${OMER_VERSION}-linux)
+set(OMER_RELEASE_WINDOWS omer-${OMER_VERSION}-windows)
+set(OMER_RELEASE_DOS omer-${OMER_VERSION}-dos)
+
 # The Debian packages that each step installs where they are missing:
 # scripts/build; scripts/check, by its legs (--native, the default one,
 # --ports, --release), each with the ports' cross compilers where it

@@ -16,7 +16,7 @@ else()
   set(NOTE_CONSOLE "Windows")
   set(NOTE_PROGRAM "omer")
   # The folder that the release's zip unpacks into.
-  set(NOTE_FOLDER omer-${OMER_VERSION}-windows)
+  set(NOTE_FOLDER ${OMER_RELEASE_WINDOWS})
   set(NOTE_EXAMPLE "    C:\\${NOTE_FOLDER}>omer")
   set(NOTE_REASONS "REASON is Windows' own message for what went wrong, in the language of
 the console, or error N where Windows has none. The exit status is then
@@ -40,7 +40,7 @@ foreach(entry "${program_file};the program" "${note};this note" "${notes};the re
   string(APPEND NOTE_FILES "${name}${blanks}${role}\n")
 endforeach()
 string(STRIP "${NOTE_FILES}" NOTE_FILES)
-set(OMER_RELEASE_IMAGE omer-${OMER_VERSION}-dos.img)
+set(OMER_RELEASE_IMAGE ${OMER_RELEASE_DOS}.img)
 file(READ ${PROJECT_SOURCE_DIR}/notes/note-${OMER_PLATFORM}.in NOTE_RUNNING)
 string(CONFIGURE "${NOTE_RUNNING}" NOTE_RUNNING @ONLY)
 # Each text in CR LF, written only where it changed.

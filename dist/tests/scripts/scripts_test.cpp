@@ -202,6 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A copy of the named scripts in a tree of their own, where their logs
 // and builds go, run with the stand-ins first on PATH.
+// The port table of the fake trees: one port, zeta.
+const std::string kZetaPort = "set(OMER_PORTS zeta)\nset(OMER_PORT_zeta \"zeta-linux-gnu;zeta;qemu-zeta\")\n";
+
 class ScriptTree : public testing::Test {
   protected:
     // Each at its path from the top of the tree, as "dist/scripts/release".
@@ -221,6 +224,8 @@ class ScriptTree : public testing::Test {
         const std::string facts = read_file(SOURCE_DIR "/facts.cmake");
         write_file(tree_.path() + "/facts.cmake",
                    "set(OMER_VERSION " + version + ")\nset(OMER_RELEASE_DATE 2026-12-23)\nset(OMER_RELEASE_EPOCH 1797984000)\n"
+                   "set(OMER_RELEASE_SOURCE omer-${OMER_VERSION})\nset(OMER_RELEASE_LINUX omer-${OMER_VERSION}-linux)\n"
+                   "set(OMER_RELEASE_WINDOWS omer-${OMER_VERSION}-windows)\nset(OMER_RELEASE_DOS omer-${OMER_VERSION}-dos)\n"
                    "set(OMER_BUILD_PACKAGES cmake ninja-build g++ libgtest-dev)\n"
                    "set(OMER_CHECK_NATIVE_PACKAGES cmake ninja-build g++ libgtest-dev libfaketime dpkg-dev "
                    "shellcheck gpg gpg-agent git)\n"
@@ -291,7 +296,7 @@ class Check : public ScriptTree {
     void release_stand_in() {
         fs::create_directories(tree_.path() + "/dist/scripts");
         fs::copy_file(SOURCE_DIR "/dist/tests/scripts/standins/release/release", tree_.path() + "/dist/scripts/release");
-        write_facts("1.0.0", "set(OMER_PORTS zeta)\nset(OMER_PORT_zeta \"zeta-linux-gnu;zeta;qemu-zeta\")\n");
+        write_facts("1.0.0", kZetaPort);
     }
 };
 
@@ -487,7 +492,7 @@ class CheckPackages : public Check, public testing::WithParamInterface<CheckPack
 
 TEST_P(CheckPackages, AreThoseThatFactsListForTheLeg) {
     const CheckPackagesCase& row = GetParam();
-    write_facts("1.0.0", row.facts);
+    write_facts("1.0.0", kZetaPort + row.facts);
     Command what = script_command({"scripts/check", row.leg}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
     if (std::string(row.leg).empty())
         what.argv.pop_back();
@@ -508,9 +513,9 @@ const CheckPackagesCase kCheckPackagesCases[] = {
     {"Default", "", "set(OMER_CHECK_PACKAGES for-all one-more)\n", false,
      {"Installing for-all one-more\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
     {"Ports", "--ports", "set(OMER_CHECK_PORTS_PACKAGES for-ports)\n", false,
-     {"Installing for-ports\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
+     {"Installing for-ports g++-zeta-linux-gnu\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
     {"Release", "--release", "set(OMER_CHECK_RELEASE_PACKAGES for-release)\n", false,
-     {"Installing for-release\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
+     {"Installing for-release g++-zeta-linux-gnu\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
     {"CmakeMissing", "--native", "", true, {"Installing cmake\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
     {"ListNotNamed", "--ports", "unset(OMER_CHECK_PORTS_PACKAGES)\n", false,
      {"", "scripts/check: facts.cmake names no OMER_CHECK_PORTS_PACKAGES\n", 1}, ""},
@@ -759,7 +764,7 @@ class Release : public ScriptTree {
         for (const char* script : {"apt-repository", "archive-keyring"})
             fs::copy_file(std::string(SOURCE_DIR "/dist/tests/scripts/standins/apt/") + script,
                           tree_.path() + "/dist/scripts/" + script);
-        write_facts("1.2.3", "set(OMER_PORTS zeta)\nset(OMER_PORT_zeta \"zeta-linux-gnu;zeta;qemu-zeta\")\n");
+        write_facts("1.2.3", kZetaPort);
         write_file(tree_.path() + "/README.md", "omer\n");
         write_file(tree_.path() + "/LICENSE", "MIT\n");
         fs::create_directory(tree_.path() + "/cmake");
@@ -1036,7 +1041,7 @@ TEST_F(Release, InstallsWhatItNeeds) {
 // facts.cmake gives it, but where SOURCE_DATE_EPOCH is set; and a
 // release whose facts lack it stops before it installs anything.
 TEST_F(Release, TakesItsTimeFromFactsButForSourceDateEpoch) {
-    write_facts("1.2.3", "set(OMER_RELEASE_EPOCH 1234567890)\n");
+    write_facts("1.2.3", kZetaPort + "set(OMER_RELEASE_EPOCH 1234567890)\n");
     const std::string times = "TZ=UTC tar --full-time -tvzf \"$0\" | awk '{ print $4, $5 }' | sort -u";
     ASSERT_EQ(release().status, 0);
     EXPECT_EQ(run_tool({"/bin/sh", "-c", times, made() + "/omer-1.2.3.tar.gz"}).out, "2009-02-13 23:31:30\n");
@@ -1044,7 +1049,7 @@ TEST_F(Release, TakesItsTimeFromFactsButForSourceDateEpoch) {
     ASSERT_EQ(release({"SOURCE_DATE_EPOCH=86400"}).status, 0);
     EXPECT_EQ(run_tool({"/bin/sh", "-c", times, made() + "/omer-1.2.3.tar.gz"}).out, "1970-01-02 00:00:00\n");
     fs::remove_all(made());
-    write_facts("1.2.3", "unset(OMER_RELEASE_EPOCH)\n");
+    write_facts("1.2.3", kZetaPort + "unset(OMER_RELEASE_EPOCH)\n");
     tools_.write("apt-get.log", "");
     EXPECT_EQ(release({"NOT_INSTALLED=1"}),
               (Outcome{"", "dist/scripts/release: facts.cmake names no OMER_RELEASE_EPOCH\n", 1}));
