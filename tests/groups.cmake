@@ -57,11 +57,10 @@ if(CMAKE_CROSSCOMPILING AND EXISTS ${googletest_sources}/CMakeLists.txt)
   set(BUILD_GMOCK OFF)
   set(INSTALL_GTEST OFF)
   add_subdirectory(${googletest_sources} googletest EXCLUDE_FROM_ALL)
-  # GoogleTest's own code, not held to this project's warnings: GCC 12
-  # warns falsely of -Wrestrict in its gtest.cc.
-  set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
+  # GoogleTest's own warnings (its -Wall) bring GCC 12's false -Wrestrict
+  # in gtest.cc: not an error here, and not shown, as the code is not ours.
+  set_target_properties(gtest PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
   target_compile_options(gtest PRIVATE -w)
-  target_compile_options(gtest_main PRIVATE -w)
 else()
   find_package(GTest)
 endif()
@@ -88,7 +87,7 @@ endif()
 function(test_group group)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;DEFINITIONS;LIBRARIES;RUNS;LEAVES_OUT;PROPERTIES")
   add_executable(${group}_tests ${arg_SOURCES})
-  target_link_libraries(${group}_tests PRIVATE ${arg_LIBRARIES} test_support GTest::gtest_main)
+  target_link_libraries(${group}_tests PRIVATE ${arg_LIBRARIES} test_support GTest::gtest_main omer_warnings)
   target_compile_definitions(${group}_tests PRIVATE ${arg_DEFINITIONS} LIBFAKETIME="${libfaketime}"
     FAULT_SHIM="$<TARGET_FILE:fault_shim>")
   add_dependencies(${group}_tests fault_shim ${arg_RUNS})
