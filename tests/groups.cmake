@@ -5,11 +5,11 @@
 # suite holds, in its place, one test that names the Debian packages to
 # install: skipped in a plain build, as a distribution configures it, and
 # failing for the groups that OMER_REQUIRE_TESTS names, or for every
-# group where OMER_REQUIRE_ALL_TESTS is on, as the presets have it.  The
+# group and part where it is `all`, as the presets have it.  The
 # tools are looked for when the build is configured, so it must be
 # configured again once they are installed.
 set(OMER_REQUIRE_TESTS "" CACHE STRING
-  "The groups of tests that must run, such as \"unit;program\": each fails, rather than skips, where its tools are missing")
+  "The groups of tests that must run, such as \"unit;program\", or all: each fails, rather than skips, where its tools are missing")
 set(skipped_status 77)
 # missing_tools(PART PACKAGES): PART is a group, or GROUP.PART for the
 # tests of a group that need more than the rest of it.
@@ -19,7 +19,7 @@ function(missing_tools part packages)
   list(JOIN packages " " words)
   # A group that must run requires its parts, but for those that need a
   # tool of their own: such a part must run only where it is named.
-  if(OMER_REQUIRE_ALL_TESTS OR part IN_LIST OMER_REQUIRE_TESTS)
+  if("all" IN_LIST OMER_REQUIRE_TESTS OR part IN_LIST OMER_REQUIRE_TESTS)
     message(STATUS "The ${part} tests need ${listed}, and must run")
     set(status 1)
   else()
