@@ -31,9 +31,14 @@ function(missing_tools part packages)
   set_tests_properties(${part}.tools_missing PROPERTIES LABELS ${group} SKIP_RETURN_CODE ${skipped_status})
 endfunction()
 
-# Sets missing, in the caller, to the list of the packages of the tools
-# not found: check_tools(VAR package VAR package ...).
-function(check_tools)
+# Sets RESULT, in the caller, to the list of the packages of the tools
+# not found: check_tools(RESULT VAR package VAR package ...).
+function(check_tools result)
+  list(LENGTH ARGN words)
+  math(EXPR odd "${words} % 2")
+  if(odd)
+    message(FATAL_ERROR "check_tools(RESULT VAR package ...) takes pairs after its result: ${ARGN}")
+  endif()
   set(absent "")
   while(ARGN)
     list(POP_FRONT ARGN variable package)
@@ -42,7 +47,7 @@ function(check_tools)
     endif()
   endwhile()
   list(REMOVE_DUPLICATES absent)
-  set(missing "${absent}" PARENT_SCOPE)
+  set(${result} "${absent}" PARENT_SCOPE)
 endfunction()
 
 # Tests write only inside this build: their temporary folders too.
