@@ -2,11 +2,12 @@
 # The image needs no C library, no coprocessor and no compiler helpers.
 # GCC keeps a frame pointer in 16-bit code unless told otherwise, and the
 # image must fit in 2 KiB.
-set(CMAKE_SYSTEM_NAME Generic)
+# CMake's DOS platform: the top CMakeLists.txt builds the DOS console
+# for it.
+set(CMAKE_SYSTEM_NAME DOS)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 set(CMAKE_CXX_COMPILER g++)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-set(OMER_PLATFORM dos CACHE STRING "Target console: unix, win or dos")
 
 set(CMAKE_CXX_FLAGS_INIT
   "-m16 -march=i386 -mgeneral-regs-only -ffreestanding -fno-pic \

@@ -5,11 +5,11 @@
 # suite holds, in its place, one test that names the Debian packages to
 # install: skipped in a plain build, as a distribution configures it, and
 # failing for the groups that OMER_REQUIRE_TESTS names, or for every
-# group where OMER_REQUIRE_ALL_TESTS is on, as the presets have it.  The
+# group and part where it is `all`, as the presets have it.  The
 # tools are looked for when the build is configured, so it must be
 # configured again once they are installed.
 set(OMER_REQUIRE_TESTS "" CACHE STRING
-  "The groups of tests that must run, such as \"unit;program\": each fails, rather than skips, where its tools are missing")
+  "The groups of tests that must run, such as \"unit;program\", or all: each fails, rather than skips, where its tools are missing")
 set(skipped_status 77)
 # missing_tools(PART PACKAGES): PART is a group, or GROUP.PART for the
 # tests of a group that need more than the rest of it.
@@ -19,7 +19,7 @@ function(missing_tools part packages)
   list(JOIN packages " " words)
   # A group that must run requires its parts, but for those that need a
   # tool of their own: such a part must run only where it is named.
-  if(OMER_REQUIRE_ALL_TESTS OR part IN_LIST OMER_REQUIRE_TESTS)
+  if("all" IN_LIST OMER_REQUIRE_TESTS OR part IN_LIST OMER_REQUIRE_TESTS)
     message(STATUS "The ${part} tests need ${listed}, and must run")
     set(status 1)
   else()
@@ -31,9 +31,14 @@ function(missing_tools part packages)
   set_tests_properties(${part}.tools_missing PROPERTIES LABELS ${group} SKIP_RETURN_CODE ${skipped_status})
 endfunction()
 
-# Sets missing, in the caller, to the list of the packages of the tools
-# not found: check_tools(VAR package VAR package ...).
-function(check_tools)
+# Sets RESULT, in the caller, to the list of the packages of the tools
+# not found: check_tools(RESULT VAR package VAR package ...).
+function(check_tools result)
+  list(LENGTH ARGN words)
+  math(EXPR odd "${words} % 2")
+  if(odd)
+    message(FATAL_ERROR "check_tools(RESULT VAR package ...) takes pairs after its result: ${ARGN}")
+  endif()
   set(absent "")
   while(ARGN)
     list(POP_FRONT ARGN variable package)
@@ -42,7 +47,7 @@ function(check_tools)
     endif()
   endwhile()
   list(REMOVE_DUPLICATES absent)
-  set(missing "${absent}" PARENT_SCOPE)
+  set(${result} "${absent}" PARENT_SCOPE)
 endfunction()
 
 # Tests write only inside this build: their temporary folders too.
@@ -57,11 +62,10 @@ if(CMAKE_CROSSCOMPILING AND EXISTS ${googletest_sources}/CMakeLists.txt)
   set(BUILD_GMOCK OFF)
   set(INSTALL_GTEST OFF)
   add_subdirectory(${googletest_sources} googletest EXCLUDE_FROM_ALL)
-  # GoogleTest's own code, not held to this project's warnings: GCC 12
-  # warns falsely of -Wrestrict in its gtest.cc.
-  set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
+  # GoogleTest's own warnings (its -Wall) bring GCC 12's false -Wrestrict
+  # in gtest.cc: not an error here, and not shown, as the code is not ours.
+  set_target_properties(gtest PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
   target_compile_options(gtest PRIVATE -w)
-  target_compile_options(gtest_main PRIVATE -w)
 else()
   find_package(GTest)
 endif()
@@ -88,7 +92,7 @@ endif()
 function(test_group group)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;DEFINITIONS;LIBRARIES;RUNS;LEAVES_OUT;PROPERTIES")
   add_executable(${group}_tests ${arg_SOURCES})
-  target_link_libraries(${group}_tests PRIVATE ${arg_LIBRARIES} test_support GTest::gtest_main)
+  target_link_libraries(${group}_tests PRIVATE ${arg_LIBRARIES} test_support GTest::gtest_main omer_warnings)
   target_compile_definitions(${group}_tests PRIVATE ${arg_DEFINITIONS} LIBFAKETIME="${libfaketime}"
     FAULT_SHIM="$<TARGET_FILE:fault_shim>")
   add_dependencies(${group}_tests fault_shim ${arg_RUNS})
