@@ -119,6 +119,8 @@ if(OMER_HOMEPAGE)
 else()
   set(OMER_HOMEPAGE_LINES "")
 endif()
+# The rule, the texts, the error lines: doc/prose.cmake.
+include(doc/prose.cmake)
 configure_file(doc/omer.1.in omer.1 @ONLY)
 # The package's copyright, whose Copyright field is the years and the
 # holder of the licence's copyright line.

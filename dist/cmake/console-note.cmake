@@ -8,8 +8,8 @@ if(OMER_PLATFORM STREQUAL "dos")
   set(NOTE_EXAMPLE "    C:\\>OMER")
   set(NOTE_REASONS "REASON is DOS's own words for what went wrong: Access denied, Invalid
 handle or Insufficient memory; Insufficient disk space for a write cut
-short; error N for any other code. The errorlevel is then 1, and 0 when
-both lines were written: IF ERRORLEVEL 1 in a batch file tells a failure.")
+short; error N for any other code. The errorlevel is then ${OMER_EXIT_FAILURE}, and ${OMER_EXIT_SUCCESS} when
+both lines were written: IF ERRORLEVEL ${OMER_EXIT_FAILURE} in a batch file tells a failure.")
   set(program_file OMER.COM)
   set(text_suffix .TXT)  # 8.3 names
 else()
@@ -20,7 +20,7 @@ else()
   set(NOTE_EXAMPLE "    C:\\${NOTE_FOLDER}>omer")
   set(NOTE_REASONS "REASON is Windows' own message for what went wrong, in the language of
 the console, or error N where Windows has none. The exit status is then
-1, and 0 when both lines were written: %ERRORLEVEL% in cmd and
+${OMER_EXIT_FAILURE}, and ${OMER_EXIT_SUCCESS} when both lines were written: %ERRORLEVEL% in cmd and
 $LASTEXITCODE in PowerShell show it.")
   set(program_file omer.exe)
   set(text_suffix .txt)

@@ -1,4 +1,4 @@
-// The exhortation line: one of nine short texts, picked at random.
+// The exhortation line: one of kExhortationCount short texts, picked at random.
 #ifndef OMER_EXHORTATIONS_EXHORTATIONS_H
 #define OMER_EXHORTATIONS_EXHORTATIONS_H
 
@@ -9,7 +9,8 @@
 
 constexpr int32_t kExhortationCount = 9;
 
-// Slot 1 to 9 for a generator state: floor(state / 2^24 * 9) + 1.
+// Slot 1 to kExhortationCount for a generator state:
+// floor(state / 2^24 * kExhortationCount) + 1.
 int32_t pick_slot(uint32_t state);
 
 // The text in a slot from 1 to kExhortationCount.

@@ -13,7 +13,7 @@
 #include "exhortations/exhortations.h"
 #include "support/run.h"
 
-// Whether line is one of the nine exhortations, with its line end.
+// Whether line is one of the program's exhortations, with its line end.
 inline bool is_exhortation_line(const std::string& line) {
     for (int32_t slot = 1; slot <= kExhortationCount; ++slot)
         if (line == std::string(exhortation(slot)) + "\r\n")
