@@ -572,10 +572,9 @@ TEST(PackagerDocs, AreLeftOutOfTheInstallWhereThePackagingBringsItsOwn) {
         Outcome installed = run_tool({CMAKE_COMMAND, "--install", build}, {"DESTDIR=" + build + "/staged"});
         ASSERT_EQ(installed.status, 0) << installed.err;
         std::vector<std::string> files;
-        for (const auto& entry : fs::recursive_directory_iterator(build + "/staged"))
-            if (!entry.is_directory())
-                files.push_back(fs::relative(entry.path(), build + "/staged").string());
-        std::sort(files.begin(), files.end());
+        for (const std::string& path : sorted_paths(build + "/staged"))
+            if (!fs::is_directory(build + "/staged/" + path))
+                files.push_back(path);
         std::vector<std::string> expected = {"usr/bin/omer", "usr/share/man/man1/omer.1"};
         if (ours)
             expected.insert(expected.begin() + 1, {"usr/share/doc/omer/changelog.gz", "usr/share/doc/omer/copyright"});

@@ -217,14 +217,13 @@ std::string field_of(const std::vector<std::string>& stanza, const std::string& 
 // and all but the signatures are the same bytes when made again.
 TEST_F(AptRepository, ListsEachArchitecturesPackageWithItsSha256) {
     std::vector<std::string> debs, architectures;
-    for (const auto& entry : fs::directory_iterator(RELEASE_DIR)) {
-        const std::string name = entry.path().filename().string(), prefix = "omer_" + kVersion + "_";
-        if (name.rfind(prefix, 0) == 0 && entry.path().extension() == ".deb") {
-            debs.push_back(entry.path().string());
+    const std::string prefix = "omer_" + kVersion + "_";
+    for (const std::string& name : sorted_names(RELEASE_DIR)) {
+        if (name.rfind(prefix, 0) == 0 && fs::path(name).extension() == ".deb") {
+            debs.push_back(RELEASE_DIR "/" + name);
             architectures.push_back(name.substr(prefix.size(), name.size() - prefix.size() - 4));
         }
     }
-    std::sort(architectures.begin(), architectures.end());
     ASSERT_EQ(architectures.size(), 8u);
     ASSERT_EQ(make_repository(key_, repository(), debs), (Outcome{"", "", 0}));
     // Readable by all: apt reads a file: repository as a user of its own.

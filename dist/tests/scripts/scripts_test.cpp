@@ -305,10 +305,9 @@ TEST_F(Check, StopsAtTheFirstWorkflowThatFailsAndGivesItsCountAndStatus) {
 // support/, the program's, or of dist/tests/, the kit's.
 std::vector<std::string> test_groups(const std::string& tests) {
     std::vector<std::string> groups;
-    for (const auto& entry : fs::directory_iterator(SOURCE_DIR "/" + tests))
-        if (entry.is_directory() && entry.path().filename() != "support")
-            groups.push_back(entry.path().filename().string());
-    std::sort(groups.begin(), groups.end());
+    for (const std::string& name : sorted_names(SOURCE_DIR "/" + tests))
+        if (fs::is_directory(SOURCE_DIR "/" + tests + "/" + name) && name != "support")
+            groups.push_back(name);
     return groups;
 }
 
@@ -684,13 +683,9 @@ class Release : public ScriptTree {
     // Each file of the folder and of the folders within, with its bytes;
     // each folder and link by its name.
     std::string listing() const {
-        std::vector<fs::path> paths;
-        for (const auto& entry : fs::recursive_directory_iterator(folder()))
-            paths.push_back(entry.path());
-        std::sort(paths.begin(), paths.end());
         std::string text;
-        for (const fs::path& path : paths) {
-            const std::string name = path.lexically_relative(folder()).string();
+        for (const std::string& name : sorted_paths(folder())) {
+            const fs::path path = folder() + "/" + name;
             if (fs::is_symlink(path))
                 text += name + " -> " + fs::read_symlink(path).string() + "\n";
             else if (fs::is_directory(path))
@@ -741,14 +736,10 @@ TEST_F(Release, PutsTheReleaseInAFolderOfItsVersionAndKeepsEveryOtherFile) {
     said += "No apt repository: apt takes only a signed one, and OMER_SIGNING_KEY names no key to sign it.\n";
     EXPECT_EQ(ran, (Outcome{said, "", 0}));
 
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(made()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
     std::vector<std::string> expected(std::begin(kReleaseFiles), std::end(kReleaseFiles));
     expected.push_back("SHA256SUMS");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(sorted_names(made()), expected);
     EXPECT_EQ(listing().substr(0, before_.size()), before_);
     EXPECT_EQ(listing().find("omer-1.2.3/", before_.size()), before_.size()) << listing();
     EXPECT_EQ(names_summed(listed), std::vector<std::string>(std::begin(kReleaseFiles), std::end(kReleaseFiles)));
@@ -924,10 +915,7 @@ TEST_F(Release, FetchesEachLibc6PackageOnceAndKeepsIt) {
     EXPECT_EQ(release({"FAIL_TOOL=apt-get"}).status, 0);
     EXPECT_EQ(tools_.read("apt-get.log"), "");
     EXPECT_EQ(read_file(made() + "/SHA256SUMS"), sums);
-    std::vector<std::string> cached;
-    for (const auto& entry : fs::directory_iterator(tools_.path() + "/libc6"))
-        cached.push_back(entry.path().filename().string());
-    EXPECT_EQ(cached, std::vector<std::string>{"libc6_2.36-9_zeta.deb"});
+    EXPECT_EQ(sorted_names(tools_.path() + "/libc6"), std::vector<std::string>{"libc6_2.36-9_zeta.deb"});
 }
 
 // Each build is the kit's, without its tests: the native one and each
