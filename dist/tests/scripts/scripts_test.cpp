@@ -106,54 +106,58 @@ class InstallPackages : public testing::Test {
 #define OMER_UPDATE_FAILED \
     "install-packages: apt-get could not update its package lists: the archive is out of reach or refused them\n"
 
-constexpr const char* kInstallLine =
-    "env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-remove --no-install-recommends";
+// A run of install-packages: the packages asked for, as root or as
+// another user, with sudo or without; a file that the stand-ins heed,
+// with its text; what it prints, and the calls that the stand-ins log.
+struct InstallCase {
+    const char* name;
+    std::vector<std::string> packages;
+    bool root;
+    bool with_sudo;
+    const char* standin_file;  // "in_the_way": what apt-get would remove; "update_fails"; or "" for none
+    const char* standin_text;
+    Outcome printed;
+    std::string log;
+};
 
-TEST_F(InstallPackages, AsksForNothingWhenEveryPackageIsInstalled) {
-    Outcome ran = install({"cmake", "libfaketime"}, true);
-    EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(log(), "");
+std::ostream& operator<<(std::ostream& os, const InstallCase& c) { return os << c.name; }
+
+class InstallPackagesRun : public InstallPackages, public testing::WithParamInterface<InstallCase> {};
+
+TEST_P(InstallPackagesRun, InstallsWhatIsMissingOrSaysWhyNot) {
+    const InstallCase& row = GetParam();
+    if (*row.standin_file != '\0')
+        tools_.write(row.standin_file, row.standin_text);
+    EXPECT_EQ(install(row.packages, row.root, row.with_sudo), row.printed);
+    EXPECT_EQ(log(), row.log);
 }
 
-TEST_F(InstallPackages, AsRootInstallsExactlyTheMissingOnesWithoutSudo) {
-    Outcome ran = install({"cmake", "dosbox", "libfaketime", "lintian"}, true);
-    EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(log(), std::string("apt-get update --error-on=any\n") +
-                         "apt-get install -y --no-remove --no-install-recommends dosbox lintian\n");
-}
+#define OMER_APT_INSTALL "apt-get install -y --no-remove --no-install-recommends"
 
-TEST_F(InstallPackages, AsAnotherUserGoesThroughSudo) {
-    Outcome ran = install({"lintian"}, false);
-    EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(log(), std::string("sudo apt-get update --error-on=any\napt-get update --error-on=any\nsudo ") + kInstallLine + " lintian\n" +
-                         "apt-get install -y --no-remove --no-install-recommends lintian\n");
-}
+const InstallCase kInstallCases[] = {
+    {"AsksForNothingWhenEveryPackageIsInstalled", {"cmake", "libfaketime"}, true, true, "", "", {"", "", 0}, ""},
+    {"AsRootInstallsExactlyTheMissingOnesWithoutSudo", {"cmake", "dosbox", "libfaketime", "lintian"}, true, true, "", "",
+     {"Installing dosbox lintian\n", "", 0},
+     "apt-get update --error-on=any\n" OMER_APT_INSTALL " dosbox lintian\n"},
+    {"AsAnotherUserGoesThroughSudo", {"lintian"}, false, true, "", "", {"Installing lintian\n", "", 0},
+     "sudo apt-get update --error-on=any\napt-get update --error-on=any\n"
+     "sudo env DEBIAN_FRONTEND=noninteractive " OMER_APT_INSTALL " lintian\n" OMER_APT_INSTALL " lintian\n"},
+    {"AsAnotherUserWithoutSudoSaysItNeedsRoot", {"cmake", "lintian"}, false, false, "", "",
+     {"", "install-packages: installing lintian needs root: run this as root\n", 1}, ""},
+    // A package that the user installed is never removed for one of ours.
+    {"StopsWhereAnInstalledPackageWouldBeRemoved", {"g++-aarch64-linux-gnu"}, true, true, "in_the_way",
+     "g++-multilib gcc-multilib",
+     {"Installing g++-aarch64-linux-gnu\nThe following packages will be REMOVED:\n  g++-multilib gcc-multilib\n",
+      "E: Packages need to be removed but remove is disabled.\n", 100},
+     "apt-get update --error-on=any\n" OMER_APT_INSTALL " g++-aarch64-linux-gnu\n"},
+    // An install from old package lists could fetch what is no longer
+    // there; apt-get itself only warns of a list it could not fetch.
+    {"StopsWhenTheListsCannotBeUpdated", {"lintian"}, true, true, "update_fails", "",
+     {"Installing lintian\n", "E: Failed to fetch http://deb.example/dists/stable/InRelease\n" OMER_UPDATE_FAILED, 100},
+     "apt-get update --error-on=any\n"},
+};
 
-TEST_F(InstallPackages, AsAnotherUserWithoutSudoSaysItNeedsRoot) {
-    Outcome ran = install({"cmake", "lintian"}, false, false);
-    EXPECT_EQ(ran, (Outcome{"", "install-packages: installing lintian needs root: run this as root\n", 1}));
-    EXPECT_EQ(log(), "");
-}
-
-// A package that the user installed is never removed for one of ours.
-TEST_F(InstallPackages, StopsWhereAnInstalledPackageWouldBeRemoved) {
-    tools_.write("in_the_way", "g++-multilib gcc-multilib");
-    Outcome ran = install({"g++-aarch64-linux-gnu"}, true);
-    EXPECT_EQ(ran, (Outcome{"Installing g++-aarch64-linux-gnu\n"
-                                   "The following packages will be REMOVED:\n  g++-multilib gcc-multilib\n",
-                                   "E: Packages need to be removed but remove is disabled.\n", 100}));
-    EXPECT_EQ(log(), "apt-get update --error-on=any\napt-get install -y --no-remove --no-install-recommends g++-aarch64-linux-gnu\n");
-}
-
-// An install from old package lists could fetch what is no longer there;
-// apt-get itself only warns of a list it could not fetch.
-TEST_F(InstallPackages, StopsWhenTheListsCannotBeUpdated) {
-    tools_.write("update_fails", "");
-    Outcome ran = install({"lintian"}, true);
-    EXPECT_EQ(ran, (Outcome{"Installing lintian\n",
-                            "E: Failed to fetch http://deb.example/dists/stable/InRelease\n" OMER_UPDATE_FAILED, 100}));
-    EXPECT_EQ(log(), "apt-get update --error-on=any\n");
-}
+INSTANTIATE_TEST_SUITE_P(Runs, InstallPackagesRun, testing::ValuesIn(kInstallCases), row_name);
 
 // apt-get would take these as an option, a pattern or a release.
 TEST_F(InstallPackages, RefusesWhatIsNotAPackageName) {
