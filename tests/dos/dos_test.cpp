@@ -115,15 +115,16 @@ TEST_P(DosWriteError, IsReportedWithErrorlevelOne) {
     EXPECT_EQ(dos.file("RO.TXT"), "opened for reading only\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, DosWriteError,
-    testing::Values(DosFailureCase{"ReadOnly", "READONLY", "omer: write error: Access denied\r\n", false},
-                    DosFailureCase{"Closed", "CLOSED", "omer: write error: Invalid handle\r\n", false},
-                    DosFailureCase{"DiskFull", "SHORT", "omer: write error: Insufficient disk space\r\n", false},
-                    DosFailureCase{"CloseFails", "FAILCLOSE", "omer: write error: Invalid handle\r\n", true},
-                    DosFailureCase{"RefusedAsByAux", "MEMORY", "omer: write error: Insufficient memory\r\n", false},
-                    DosFailureCase{"RefusedWithAnUnknownCode", "UNKNOWN", "omer: write error: error 100\r\n", false}),
-    row_name);
+const DosFailureCase kDosWriteErrorCases[] = {
+    {"ReadOnly", "READONLY", "omer: write error: Access denied\r\n", false},
+    {"Closed", "CLOSED", "omer: write error: Invalid handle\r\n", false},
+    {"DiskFull", "SHORT", "omer: write error: Insufficient disk space\r\n", false},
+    {"CloseFails", "FAILCLOSE", "omer: write error: Invalid handle\r\n", true},
+    {"RefusedAsByAux", "MEMORY", "omer: write error: Insufficient memory\r\n", false},
+    {"RefusedWithAnUnknownCode", "UNKNOWN", "omer: write error: error 100\r\n", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outputs, DosWriteError, testing::ValuesIn(kDosWriteErrorCases), row_name);
 
 // The bytes free on the FAT image, as mdir counts them.
 uintmax_t free_bytes(const std::string& image) {

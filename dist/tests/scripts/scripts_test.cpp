@@ -193,16 +193,17 @@ TEST_P(InstallPackagesUnknown, InstallsNothingWhereAPackageHasNotTheName) {
 
 #define OMER_NO_PACKAGE(name) "install-packages: no package named '" name "': nothing installed\n"
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, InstallPackagesUnknown,
-    testing::Values(UnknownName{"Pattern", {"bzip2.+"}, OMER_NO_PACKAGE("bzip2.+")},
-                    UnknownName{"Prefix", {"libbzip2"}, OMER_NO_PACKAGE("libbzip2")},
-                    UnknownName{"Virtual", {"awk"}, OMER_NO_PACKAGE("awk")},
-                    UnknownName{"Misspelt", {"lintain"}, OMER_NO_PACKAGE("lintain")},
-                    UnknownName{"RemoveSuffix", {"lintian-"}, OMER_NO_PACKAGE("lintian-")},
-                    UnknownName{"AmongOthers", {"cmake", "lintian", "lib.+-dev", "dosbox", "g++-1"},
-                                OMER_NO_PACKAGE("lib.+-dev") OMER_NO_PACKAGE("g++-1")}),
-    row_name);
+const UnknownName kUnknownNames[] = {
+    {"Pattern", {"bzip2.+"}, OMER_NO_PACKAGE("bzip2.+")},
+    {"Prefix", {"libbzip2"}, OMER_NO_PACKAGE("libbzip2")},
+    {"Virtual", {"awk"}, OMER_NO_PACKAGE("awk")},
+    {"Misspelt", {"lintain"}, OMER_NO_PACKAGE("lintain")},
+    {"RemoveSuffix", {"lintian-"}, OMER_NO_PACKAGE("lintian-")},
+    {"AmongOthers", {"cmake", "lintian", "lib.+-dev", "dosbox", "g++-1"},
+     OMER_NO_PACKAGE("lib.+-dev") OMER_NO_PACKAGE("g++-1")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, InstallPackagesUnknown, testing::ValuesIn(kUnknownNames), row_name);
 
 // A copy of the named scripts in a tree of their own, where their logs
 // and builds go, run with the stand-ins first on PATH.
@@ -424,20 +425,20 @@ TEST_P(CheckInterrupted, StopsAtOnceWithTheSignalsStatusAndNamesTheRun) {
     "wine64 locales dosbox dpkg-dev file groff-base lintian git gcovr mtools shellcheck gpg gpg-agent\n"     \
     "\nscripts/check:\n  install-packages: interrupted\n"
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, CheckInterrupted,
-    testing::Values(
-        InterruptCase{"Interrupt", SIGINT, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 130},
-        InterruptCase{"Terminate", SIGTERM, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 143},
-        InterruptCase{"InterruptTheCheckAlone", SIGINT, true, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE,
-                      OMER_SANITIZE_LOG, 130},
-        InterruptCase{"TerminateTheCheckAlone", SIGTERM, true, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE,
-                      OMER_SANITIZE_LOG, 143},
-        InterruptCase{"InterruptTheInstall", SIGINT, false, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"}, OMER_AT_INSTALL,
-                      "apt-get update --error-on=any\n", 130},
-        InterruptCase{"TerminateTheCheckAloneAtTheInstall", SIGTERM, true, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"},
-                      OMER_AT_INSTALL, "apt-get update --error-on=any\n", 143}),
-    row_name);
+const InterruptCase kCheckInterruptedCases[] = {
+    {"Interrupt", SIGINT, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 130},
+    {"Terminate", SIGTERM, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 143},
+    {"InterruptTheCheckAlone", SIGINT, true, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE,
+     OMER_SANITIZE_LOG, 130},
+    {"TerminateTheCheckAlone", SIGTERM, true, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE,
+     OMER_SANITIZE_LOG, 143},
+    {"InterruptTheInstall", SIGINT, false, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"}, OMER_AT_INSTALL,
+     "apt-get update --error-on=any\n", 130},
+    {"TerminateTheCheckAloneAtTheInstall", SIGTERM, true, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"},
+     OMER_AT_INSTALL, "apt-get update --error-on=any\n", 143},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, CheckInterrupted, testing::ValuesIn(kCheckInterruptedCases), row_name);
 
 // Whatever the shell's own settings: a suite run on what happens to be
 // installed could pass without the tools it was meant to have.
@@ -870,32 +871,33 @@ TEST_P(ReleaseFails, LeavesTheFolderAsItWas) {
     EXPECT_EQ(listing(), before_ + GetParam().taken);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, ReleaseFails,
-    testing::Values(ReleaseFailure{"Tar", {"FAIL_TOOL=tar"}, {"", "tar: failed as asked\n", 1}},
-                    ReleaseFailure{"Gzip", {"FAIL_TOOL=gzip"}, {"", "gzip: failed as asked\n", 1}},
-                    ReleaseFailure{"Build", {"FAIL_TOOL=cmake"}, {"", "cmake: failed as asked\n", 1}},
-                    ReleaseFailure{"Package", {"FAIL_TOOL=cpack"}, {"", "cpack: failed as asked\n", 1}},
-                    ReleaseFailure{"Zip", {"FAIL_TOOL=zip"}, {"", "zip: failed as asked\n", 1}},
-                    ReleaseFailure{"Floppy", {"FAIL_TOOL=mformat"}, {"", "mformat: failed as asked\n", 1}},
-                    ReleaseFailure{"ShortWriteOnTheFloppy",
-                                   {"SHORT_WRITE=1"},
-                                   {"", "Short write\ndist/scripts/release: LICENSE.TXT is not whole on the floppy image\n", 1}},
-                    ReleaseFailure{"Sums", {"FAIL_TOOL=sha256sum"}, {"", "sha256sum: failed as asked\n", 1}},
-                    ReleaseFailure{"NoLibc6Anywhere",
-                                   {"LACKS_LIBC6=zeta", "LACKS_LIBC6_EVERYWHERE=1"},
-                                   {"", "dist/scripts/release: found no libc6 package for zeta\n", 1}},
-                    ReleaseFailure{"NameTakenMeanwhile",
-                                   {"TAKEN_BY=sha256sum"},
-                                   {"",
-                                    "dist/scripts/release: FOLDER/omer-1.2.3 was made by another while this release was; "
-                                    "this one is not kept\n",
-                                    1},
-                                   0,
-                                   "omer-1.2.3/\nomer-1.2.3/file: another's\n\n"},
-                    ReleaseFailure{"InterruptedInAPackage", {"BLOCK_TOOL=cpack"}, {"", "", 130}, SIGINT},
-                    ReleaseFailure{"TerminatedInAZip", {"BLOCK_TOOL=zip"}, {"", "Terminated\n", 143}, SIGTERM}),
-    row_name);
+const ReleaseFailure kReleaseFailsCases[] = {
+    {"Tar", {"FAIL_TOOL=tar"}, {"", "tar: failed as asked\n", 1}},
+    {"Gzip", {"FAIL_TOOL=gzip"}, {"", "gzip: failed as asked\n", 1}},
+    {"Build", {"FAIL_TOOL=cmake"}, {"", "cmake: failed as asked\n", 1}},
+    {"Package", {"FAIL_TOOL=cpack"}, {"", "cpack: failed as asked\n", 1}},
+    {"Zip", {"FAIL_TOOL=zip"}, {"", "zip: failed as asked\n", 1}},
+    {"Floppy", {"FAIL_TOOL=mformat"}, {"", "mformat: failed as asked\n", 1}},
+    {"ShortWriteOnTheFloppy",
+     {"SHORT_WRITE=1"},
+     {"", "Short write\ndist/scripts/release: LICENSE.TXT is not whole on the floppy image\n", 1}},
+    {"Sums", {"FAIL_TOOL=sha256sum"}, {"", "sha256sum: failed as asked\n", 1}},
+    {"NoLibc6Anywhere",
+     {"LACKS_LIBC6=zeta", "LACKS_LIBC6_EVERYWHERE=1"},
+     {"", "dist/scripts/release: found no libc6 package for zeta\n", 1}},
+    {"NameTakenMeanwhile",
+     {"TAKEN_BY=sha256sum"},
+     {"",
+      "dist/scripts/release: FOLDER/omer-1.2.3 was made by another while this release was; "
+      "this one is not kept\n",
+      1},
+     0,
+     "omer-1.2.3/\nomer-1.2.3/file: another's\n\n"},
+    {"InterruptedInAPackage", {"BLOCK_TOOL=cpack"}, {"", "", 130}, SIGINT},
+    {"TerminatedInAZip", {"BLOCK_TOOL=zip"}, {"", "Terminated\n", 143}, SIGTERM},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, ReleaseFails, testing::ValuesIn(kReleaseFailsCases), row_name);
 
 // From a bare clone: it installs what it needs first, as the build does.
 TEST_F(Release, InstallsWhatItNeeds) {
@@ -1178,37 +1180,38 @@ TEST_P(WinePrefix, StartsInStepsAndShowsTheirLogWhereOneGoesWrong) {
     EXPECT_EQ(read_file(prefix + ".log"), log);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Start, WinePrefix,
-    testing::Values(WinePrefixCase{"BootsThenStartsATestsServerThatEndsByItself", {}, 5, ""},
-                    WinePrefixCase{"BootFails", {"FAIL_CALL=wine64 wineboot --init"}, 2, "failed with status 3"},
-                    WinePrefixCase{"ServerThatMadeThePrefixDoesNotEnd",
-                                   {"HANG_CALL=wineserver -w", "WINE_PREFIX_WAIT=2"}, 3,
-                                   "had not ended 2 seconds after the start began"}),
-    row_name);
+const WinePrefixCase kWinePrefixCases[] = {
+    {"BootsThenStartsATestsServerThatEndsByItself", {}, 5, ""},
+    {"BootFails", {"FAIL_CALL=wine64 wineboot --init"}, 2, "failed with status 3"},
+    {"ServerThatMadeThePrefixDoesNotEnd",
+     {"HANG_CALL=wineserver -w", "WINE_PREFIX_WAIT=2"}, 3,
+     "had not ended 2 seconds after the start began"},
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Trees, ReleaseOfACommit,
-    testing::Values(
-        DirtyTree{"UntrackedFile", "true",
-                  "dist/scripts/release: the release is of the commit, without these changes:\n?? notes-private.txt\n", 0},
-        DirtyTree{"EditedFile", "echo edited >README.md",
-                  "dist/scripts/release: the release is of the commit, without these changes:\n M README.md\n?? "
-                  "notes-private.txt\n",
-                  0},
-        DirtyTree{"EditGitIsToldToOverlook",
-                  "git update-index --assume-unchanged README.md && echo edited >README.md && rm notes-private.txt", "",
-                  0},
-        DirtyTree{"ModeBitsGitIsToldToOverlook",
-                  "git config core.fileMode false && chmod -x tools/run && rm notes-private.txt", "", 0},
-        DirtyTree{"TreeThroughALink", "echo edited >README.md && rm notes-private.txt",
-                  "dist/scripts/release: the release is of the commit, without these changes:\n M README.md\n", 0, true},
-        DirtyTree{"BrokenRepository", "rm -r .git/objects/?? && rm notes-private.txt",
-                  "fatal: bad object HEAD\n", 128},
-        DirtyTree{"OwnedByAnother", "chown -R 12345 . && rm notes-private.txt",
-                  "fatal: detected dubious ownership in repository at 'TREE'\nTo add an exception for this directory, "
-                  "call:\n\n\tgit config --global --add safe.directory TREE\n",
-                  128, false, true}),
-    row_name);
+INSTANTIATE_TEST_SUITE_P(Start, WinePrefix, testing::ValuesIn(kWinePrefixCases), row_name);
+
+const DirtyTree kReleaseOfACommitCases[] = {
+    {"UntrackedFile", "true",
+     "dist/scripts/release: the release is of the commit, without these changes:\n?? notes-private.txt\n", 0},
+    {"EditedFile", "echo edited >README.md",
+     "dist/scripts/release: the release is of the commit, without these changes:\n M README.md\n?? "
+     "notes-private.txt\n",
+     0},
+    {"EditGitIsToldToOverlook",
+     "git update-index --assume-unchanged README.md && echo edited >README.md && rm notes-private.txt", "",
+     0},
+    {"ModeBitsGitIsToldToOverlook",
+     "git config core.fileMode false && chmod -x tools/run && rm notes-private.txt", "", 0},
+    {"TreeThroughALink", "echo edited >README.md && rm notes-private.txt",
+     "dist/scripts/release: the release is of the commit, without these changes:\n M README.md\n", 0, true},
+    {"BrokenRepository", "rm -r .git/objects/?? && rm notes-private.txt",
+     "fatal: bad object HEAD\n", 128},
+    {"OwnedByAnother", "chown -R 12345 . && rm notes-private.txt",
+     "fatal: detected dubious ownership in repository at 'TREE'\nTo add an exception for this directory, "
+     "call:\n\n\tgit config --global --add safe.directory TREE\n",
+     128, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Trees, ReleaseOfACommit, testing::ValuesIn(kReleaseOfACommitCases), row_name);
 
 }  // namespace
