@@ -1,6 +1,7 @@
 // OMER.COM in DOSBox, started by libfaketime at a chosen date, with the
 // DOS clock read beside it by CLOCK.COM and its write failures driven by
 // FAILRUN.COM.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -169,7 +170,7 @@ TEST(DosShortWrite, OnANearlyFullFloppyIsReportedWithErrorlevelOne) {
 TEST(DosImage, HasOnlyInstructionsOfA386WithoutCoprocessor) {
     Outcome ran = run_tool({OBJDUMP, "-d", "-m", "i8086", OMER_ELF});
     ASSERT_EQ(ran.status, 0) << ran.err;
-    ASSERT_NE(ran.out.find("int    $0x21"), std::string::npos) << "not the DOS image?";
+    ASSERT_THAT(ran.out, testing::HasSubstr("int    $0x21")) << "not the DOS image?";
 
     const std::regex x87(R"(^\s*[0-9a-f]+:\t[^\t]*\t(f[a-z0-9]*|wait)\b)");
     const std::regex after_386(

@@ -1,4 +1,5 @@
 // omer.exe under Wine, against the native program and the expected bytes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -133,7 +134,7 @@ class WindowsInGerman : public testing::Test {
 // code page stands for in the OEM one.
 TEST_F(WindowsInGerman, WriteErrorOnAConsoleIsInTheConsolesCodePage) {
     Outcome ran = on_a_full_disk(true);
-    EXPECT_NE(ran.err.find("omer: write error: Datentr\xC3\xA4ger voll"), std::string::npos) << ran.err;
+    EXPECT_THAT(ran.err, testing::HasSubstr("omer: write error: Datentr\xC3\xA4ger voll"));
     EXPECT_EQ(ran.status, 1);
 }
 

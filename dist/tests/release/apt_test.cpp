@@ -2,6 +2,7 @@
 // from the release's packages and a throwaway key, and read by the real
 // apt: apt-get update, install and upgrade against a file: URI, into a
 // root of the test's own, whose dpkg database has the C library alone.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -187,7 +188,7 @@ TEST_F(AptRepository, RefusesARepositorySignedByAnotherKey) {
     root_.add_source(repository(), key_.exported());
     Outcome updated = root_.apt_get({"update"});
     EXPECT_NE(updated.status, 0) << updated.out;
-    EXPECT_NE(updated.err.find("NO_PUBKEY"), std::string::npos) << updated.err;
+    EXPECT_THAT(updated.err, testing::HasSubstr("NO_PUBKEY"));
 }
 
 // Each field of a Packages stanza: "Name: value" lines, from a blank

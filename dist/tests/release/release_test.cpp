@@ -6,6 +6,7 @@
 // under qemu-user; the Windows zip unpacked, its omer.exe's version read
 // and the program run under Wine; the DOS zip unpacked, and the floppy
 // image mounted in DOSBox and OMER.COM run from it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -219,7 +220,7 @@ TEST(ReleaseLinuxNames, AreEachInTheReadmesTable) {
     const std::string readme = read_file(SOURCE_DIR "/README.md");
     for (const std::string& archive : linux_archives()) {
         const std::string machine = archive.substr(archive.find("-linux-") + 7, archive.size() - 7 - archive.find("-linux-") - 7);
-        EXPECT_NE(readme.find("| `omer-VERSION-linux-" + machine + ".tar.gz`"), std::string::npos) << archive;
+        EXPECT_THAT(readme, testing::HasSubstr("| `omer-VERSION-linux-" + machine + ".tar.gz`")) << archive;
     }
 }
 
@@ -453,7 +454,7 @@ TEST(ReleaseWindows, ZipUnpacksIntoAFolderWithOmerExeThatRunsUnderWine) {
     expect_unpacked_with_texts(zip, work.path(), "Windows",
                                {folder + "README.txt", folder + "CHANGES.txt", folder + "LICENSE.txt"});
     const std::string note = read_file(work.path() + "/" + folder + "README.txt");
-    EXPECT_NE(note.find("    C:\\" + folder.substr(0, folder.size() - 1) + ">omer "), std::string::npos)
+    EXPECT_THAT(note, testing::HasSubstr("    C:\\" + folder.substr(0, folder.size() - 1) + ">omer "))
         << "the note runs omer in the folder that the zip makes";
     const PeVersion version = read_pe_version(work.path() + "/" + folder + "omer.exe");
     EXPECT_EQ(version.strings.at("ProductVersion"), VERSION);

@@ -3,6 +3,7 @@
 // sudo and id; scripts/check and dist/scripts/reproducible, each run
 // from a tree of its own, against cmake, ctest and cpack; and the windows
 // group's tests/windows/wine-prefix against wine64 and wineserver.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -540,8 +541,7 @@ TEST_F(Check, ReleaseStopsWhereItsTarballGivesOtherBytes) {
     release_stand_in();
     Outcome ran = run_script({"scripts/check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path(), "SUMS_DIFFER=1"});
     EXPECT_EQ(ran.status, 1) << ran.out << ran.err;
-    EXPECT_NE(ran.out.find("\n  release: done\n  release-from-tarball: failed with status 1\n"), std::string::npos)
-        << ran.out;
+    EXPECT_THAT(ran.out, testing::HasSubstr("\n  release: done\n  release-from-tarball: failed with status 1\n"));
     EXPECT_EQ(tools_.log(), "release from  into /build/check-release/git, libc6 from \n"
                             "release from /build/check-release/tarball/omer-1.0.0 into /build/check-release/from-tarball, "
                             "libc6 from /build/libc6\n");
@@ -913,7 +913,7 @@ TEST_F(Release, InstallsWhatItNeeds) {
 // release, with no network, takes them from there.
 TEST_F(Release, FetchesEachLibc6PackageOnceAndKeepsIt) {
     ASSERT_EQ(release().status, 0);
-    EXPECT_NE(tools_.read("apt-get.log").find(" download libc6:zeta\n"), std::string::npos) << tools_.read("apt-get.log");
+    EXPECT_THAT(tools_.read("apt-get.log"), testing::HasSubstr(" download libc6:zeta\n"));
     EXPECT_TRUE(fs::exists(tools_.path() + "/libc6/libc6_2.36-9_zeta.deb"));
     const std::string sums = read_file(made() + "/SHA256SUMS");
     fs::remove_all(made());
@@ -947,9 +947,8 @@ TEST_F(Release, FetchesALibc6PackageThatTheMachinesSourcesLackFromDebian13) {
     const std::string log = tools_.read("apt-get.log");
     const size_t first = log.find(" download libc6:zeta\n"), second = log.find(" download libc6:zeta\n", first + 1);
     ASSERT_NE(second, std::string::npos) << log;
-    EXPECT_NE(log.find("Types: deb\nURIs: http://deb.example/debian\nSuites: trixie\nComponents: main\n"), std::string::npos)
-        << log;
-    EXPECT_EQ(log.substr(0, first).find("SourceParts="), std::string::npos) << log;
+    EXPECT_THAT(log, testing::HasSubstr("Types: deb\nURIs: http://deb.example/debian\nSuites: trixie\nComponents: main\n"));
+    EXPECT_THAT(log.substr(0, first), testing::Not(testing::HasSubstr("SourceParts="))) << log;
     EXPECT_NE(log.rfind("Dir::Etc::SourceParts=", second), std::string::npos) << log;
 }
 
@@ -980,12 +979,11 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     bare.push_back("NOT_INSTALLED=1");
     Outcome ran = release(bare);
     EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_NE(tools_.read("apt-get.log").find(" install -y --no-remove --no-install-recommends cmake ninja-build g++ "
-                                              "g++-mingw-w64-x86-64 dpkg-dev file mtools zip gpg gpg-agent apt-utils "
-                                              "g++-zeta-linux-gnu\n"),
-              std::string::npos)
-        << tools_.read("apt-get.log");
-    EXPECT_NE(ran.out.find("  SHA256SUMS.asc\n"), std::string::npos) << ran.out;
+    EXPECT_THAT(tools_.read("apt-get.log"),
+                testing::HasSubstr(" install -y --no-remove --no-install-recommends cmake ninja-build g++ "
+                                   "g++-mingw-w64-x86-64 dpkg-dev file mtools zip gpg gpg-agent apt-utils "
+                                   "g++-zeta-linux-gnu\n"));
+    EXPECT_THAT(ran.out, testing::HasSubstr("  SHA256SUMS.asc\n"));
     EXPECT_TRUE(ran.out.ends_with(" SHA256SUMS\napt/ holds its apt repository, signed by the key " + fingerprint +
                                   ",\nwhich omer-archive-keyring.pgp and .asc hold.\n"
                                   "No keyring package: OMER_APT_URL names no address of the repository.\n"))
@@ -993,14 +991,14 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     Outcome verified = run_tool(
         {GPG, "--batch", "--status-fd", "1", "--verify", made() + "/SHA256SUMS.asc", made() + "/SHA256SUMS"}, env);
     EXPECT_EQ(verified.status, 0) << verified.err;
-    EXPECT_NE(verified.out.find("[GNUPG:] VALIDSIG " + fingerprint + " "), std::string::npos) << verified.out;
+    EXPECT_THAT(verified.out, testing::HasSubstr("[GNUPG:] VALIDSIG " + fingerprint + " "));
     // The key for apt, as the release's sums list it; the repository of
     // every package, signed by the key named.
     const std::vector<std::string> summed = names_summed(read_file(made() + "/SHA256SUMS"));
     for (const char* key : {"omer-archive-keyring.asc", "omer-archive-keyring.pgp"})
-        EXPECT_NE(std::find(summed.begin(), summed.end(), key), summed.end()) << key;
+        EXPECT_THAT(summed, testing::Contains(key));
     Outcome shown = run_tool({GPG, "--batch", "--with-colons", "--show-keys", made() + "/omer-archive-keyring.pgp"});
-    EXPECT_NE(shown.out.find(":" + fingerprint + ":"), std::string::npos) << shown.out << shown.err;
+    EXPECT_THAT(shown.out, testing::HasSubstr(":" + fingerprint + ":")) << shown.err;
     const std::vector<std::string> shown_lines = lines_of(shown.out);
     EXPECT_EQ(std::count_if(shown_lines.begin(), shown_lines.end(), [](const std::string& line) { return line.rfind("pub:", 0) == 0; }),
               1) << shown.out;
