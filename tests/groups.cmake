@@ -59,7 +59,7 @@ file(MAKE_DIRECTORY ${test_tmp})
 # target's compiler, since the installed library is the build machine's.
 set(googletest_sources /usr/src/googletest)
 if(CMAKE_CROSSCOMPILING AND EXISTS ${googletest_sources}/CMakeLists.txt)
-  set(BUILD_GMOCK OFF)
+  set(BUILD_GMOCK ON)
   set(INSTALL_GTEST OFF)
   add_subdirectory(${googletest_sources} googletest EXCLUDE_FROM_ALL)
   # GoogleTest's own warnings (its -Wall) bring GCC 12's false -Wrestrict
@@ -68,8 +68,22 @@ if(CMAKE_CROSSCOMPILING AND EXISTS ${googletest_sources}/CMakeLists.txt)
   target_compile_options(gtest PRIVATE -w)
 else()
   find_package(GTest)
+  # GoogleMock's matchers: libgmock-dev's GTest::gmock where it is
+  # installed, and else built here from the sources that libgtest-dev
+  # brings along.
+  if(TARGET GTest::gtest AND NOT TARGET GTest::gmock AND EXISTS ${googletest_sources}/googlemock/src/gmock-all.cc)
+    add_library(omer_gmock STATIC EXCLUDE_FROM_ALL ${googletest_sources}/googlemock/src/gmock-all.cc)
+    target_include_directories(omer_gmock SYSTEM PUBLIC ${googletest_sources}/googlemock/include
+      PRIVATE ${googletest_sources}/googlemock)
+    target_link_libraries(omer_gmock PUBLIC GTest::gtest)
+    set_target_properties(omer_gmock PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
+    target_compile_options(omer_gmock PRIVATE -w)
+    # Global, as the library is: where the kit includes this file a
+    # second time, it is there already.
+    add_library(GTest::gmock ALIAS omer_gmock)
+  endif()
 endif()
-if(NOT TARGET GTest::gtest_main)
+if(NOT TARGET GTest::gtest_main OR NOT TARGET GTest::gmock)
   message(FATAL_ERROR "The tests need GoogleTest: apt-get install libgtest-dev, "
     "or configure with -DBUILD_TESTING=OFF to build without them")
 endif()
@@ -92,7 +106,7 @@ endif()
 function(test_group group)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;DEFINITIONS;LIBRARIES;RUNS;LEAVES_OUT;PROPERTIES")
   add_executable(${group}_tests ${arg_SOURCES})
-  target_link_libraries(${group}_tests PRIVATE ${arg_LIBRARIES} test_support GTest::gtest_main omer_warnings)
+  target_link_libraries(${group}_tests PRIVATE ${arg_LIBRARIES} test_support GTest::gmock GTest::gtest_main omer_warnings)
   target_compile_definitions(${group}_tests PRIVATE ${arg_DEFINITIONS} LIBFAKETIME="${libfaketime}"
     FAULT_SHIM="$<TARGET_FILE:fault_shim>")
   add_dependencies(${group}_tests fault_shim ${arg_RUNS})

@@ -1,6 +1,7 @@
 // OMER.COM in DOSBox, started by libfaketime at a chosen date, with the
 // DOS clock read beside it by CLOCK.COM and its write failures driven by
 // FAILRUN.COM.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -115,15 +116,16 @@ TEST_P(DosWriteError, IsReportedWithErrorlevelOne) {
     EXPECT_EQ(dos.file("RO.TXT"), "opened for reading only\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, DosWriteError,
-    testing::Values(DosFailureCase{"ReadOnly", "READONLY", "omer: write error: Access denied\r\n", false},
-                    DosFailureCase{"Closed", "CLOSED", "omer: write error: Invalid handle\r\n", false},
-                    DosFailureCase{"DiskFull", "SHORT", "omer: write error: Insufficient disk space\r\n", false},
-                    DosFailureCase{"CloseFails", "FAILCLOSE", "omer: write error: Invalid handle\r\n", true},
-                    DosFailureCase{"RefusedAsByAux", "MEMORY", "omer: write error: Insufficient memory\r\n", false},
-                    DosFailureCase{"RefusedWithAnUnknownCode", "UNKNOWN", "omer: write error: error 100\r\n", false}),
-    row_name);
+const DosFailureCase kDosWriteErrorCases[] = {
+    {"ReadOnly", "READONLY", "omer: write error: Access denied\r\n", false},
+    {"Closed", "CLOSED", "omer: write error: Invalid handle\r\n", false},
+    {"DiskFull", "SHORT", "omer: write error: Insufficient disk space\r\n", false},
+    {"CloseFails", "FAILCLOSE", "omer: write error: Invalid handle\r\n", true},
+    {"RefusedAsByAux", "MEMORY", "omer: write error: Insufficient memory\r\n", false},
+    {"RefusedWithAnUnknownCode", "UNKNOWN", "omer: write error: error 100\r\n", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outputs, DosWriteError, testing::ValuesIn(kDosWriteErrorCases), row_name);
 
 // The bytes free on the FAT image, as mdir counts them.
 uintmax_t free_bytes(const std::string& image) {
@@ -168,7 +170,7 @@ TEST(DosShortWrite, OnANearlyFullFloppyIsReportedWithErrorlevelOne) {
 TEST(DosImage, HasOnlyInstructionsOfA386WithoutCoprocessor) {
     Outcome ran = run_tool({OBJDUMP, "-d", "-m", "i8086", OMER_ELF});
     ASSERT_EQ(ran.status, 0) << ran.err;
-    ASSERT_NE(ran.out.find("int    $0x21"), std::string::npos) << "not the DOS image?";
+    ASSERT_THAT(ran.out, testing::HasSubstr("int    $0x21")) << "not the DOS image?";
 
     const std::regex x87(R"(^\s*[0-9a-f]+:\t[^\t]*\t(f[a-z0-9]*|wait)\b)");
     const std::regex after_386(

@@ -37,17 +37,17 @@ const char* const kNoLocalDate = "omer: cannot read the local date: Value too la
 // does; before year 0 the year prints as its distance from 0; past the
 // years that a struct tm holds there is no local date; and localtime_r
 // need not set errno, while the line still gives a reason.
-INSTANTIATE_TEST_SUITE_P(
-    Years, ProgramClock,
-    testing::Values(
-        ClockCase{"In2040", "2217674096", "", {"04-10-2040: Count Omer day 15 at night\r\n" OMER_DRAWN, "", 0}},
-        ClockCase{"InYear2147485547", "67768036168739696", "",
-                  {"04-10-5547: Count Omer day 15 at night\r\n" OMER_DRAWN, "", 0}},
-        ClockCase{"In8600BeforeYear0", "-333548364304", "",
-                  {"04-10-8600: Count Omer day 15 at night\r\n" OMER_DRAWN, "", 0}},
-        // The first second whose year, less 1900, no longer fits an int.
-        ClockCase{"PastTheYearsOfAStructTm", "67768036191676800", "", {"", kNoLocalDate, 1}},
-        ClockCase{"FailingWithoutAReason", "1775824496", "OMER_TEST_CLOCK=fails_silently", {"", kNoLocalDate, 1}}),
-    row_name);
+const ClockCase kProgramClockCases[] = {
+    {"In2040", "2217674096", "", {"04-10-2040: Count Omer day 15 at night\r\n" OMER_DRAWN, "", 0}},
+    {"InYear2147485547", "67768036168739696", "",
+     {"04-10-5547: Count Omer day 15 at night\r\n" OMER_DRAWN, "", 0}},
+    {"In8600BeforeYear0", "-333548364304", "",
+     {"04-10-8600: Count Omer day 15 at night\r\n" OMER_DRAWN, "", 0}},
+    // The first second whose year, less 1900, no longer fits an int.
+    {"PastTheYearsOfAStructTm", "67768036191676800", "", {"", kNoLocalDate, 1}},
+    {"FailingWithoutAReason", "1775824496", "OMER_TEST_CLOCK=fails_silently", {"", kNoLocalDate, 1}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Years, ProgramClock, testing::ValuesIn(kProgramClockCases), row_name);
 
 }  // namespace

@@ -71,25 +71,25 @@ TEST_P(ProgramFault, IsCarriedOnOrReportedWithStatusOne) {
 
 const char* const kEio = "omer: write error: Input/output error\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Shim, ProgramFault,
-    testing::Values(
-        // Each write takes one byte, or every other one is interrupted.
-        FaultCase{"ShortWrites", "OMER_TEST_WRITES=short", {kTenthOfAprilOutput, "", 0}},
-        FaultCase{"InterruptedWrites", "OMER_TEST_WRITES=interrupted", {kTenthOfAprilOutput, "", 0}},
-        FaultCase{"WriteTakesNothing", "OMER_TEST_WRITES=zero", {"", kEio, 1}},
-        FaultCase{"WriteFailsWithoutAReason", "OMER_TEST_WRITES=fails_silently", {"", kEio, 1}},
-        // The count would wrap and the next write send what lies past the line.
-        FaultCase{"WriteClaimsMoreThanAsked", "OMER_TEST_WRITES=too_much", {OMER_TENTH_OF_APRIL, kEio, 1}},
-        // A write that the file system took, and lost, is reported only here.
-        FaultCase{"CloseFails", "OMER_TEST_CLOSE=fails",
-                  {kTenthOfAprilOutput, "omer: write error: Disk quota exceeded\n", 1}},
-        FaultCase{"ClockUnreadable", "OMER_TEST_CLOCK=unreadable",
-                  {"", "omer: cannot read the local date: Invalid argument\n", 1}},
-        FaultCase{"NoLocalTimeAfterTheDate", "OMER_TEST_CLOCK=second_fails",
-                  {OMER_TENTH_OF_APRIL, "omer: cannot read the local time: Value too large for defined data type\n",
-                   1}}),
-    row_name);
+const FaultCase kProgramFaultCases[] = {
+    // Each write takes one byte, or every other one is interrupted.
+    {"ShortWrites", "OMER_TEST_WRITES=short", {kTenthOfAprilOutput, "", 0}},
+    {"InterruptedWrites", "OMER_TEST_WRITES=interrupted", {kTenthOfAprilOutput, "", 0}},
+    {"WriteTakesNothing", "OMER_TEST_WRITES=zero", {"", kEio, 1}},
+    {"WriteFailsWithoutAReason", "OMER_TEST_WRITES=fails_silently", {"", kEio, 1}},
+    // The count would wrap and the next write send what lies past the line.
+    {"WriteClaimsMoreThanAsked", "OMER_TEST_WRITES=too_much", {OMER_TENTH_OF_APRIL, kEio, 1}},
+    // A write that the file system took, and lost, is reported only here.
+    {"CloseFails", "OMER_TEST_CLOSE=fails",
+     {kTenthOfAprilOutput, "omer: write error: Disk quota exceeded\n", 1}},
+    {"ClockUnreadable", "OMER_TEST_CLOCK=unreadable",
+     {"", "omer: cannot read the local date: Invalid argument\n", 1}},
+    {"NoLocalTimeAfterTheDate", "OMER_TEST_CLOCK=second_fails",
+     {OMER_TENTH_OF_APRIL, "omer: cannot read the local time: Value too large for defined data type\n",
+      1}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shim, ProgramFault, testing::ValuesIn(kProgramFaultCases), row_name);
 
 class ProgramWriteError : public testing::TestWithParam<WriteFailureCase> {};
 
@@ -101,12 +101,14 @@ TEST_P(ProgramWriteError, IsReportedWithStatusOne) {
     EXPECT_EQ(run_program(what), (Outcome{"", GetParam().message, 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, ProgramWriteError,
-    testing::Values(WriteFailureCase{Output::DevFull, "omer: write error: No space left on device\n"},
-                    WriteFailureCase{Output::Closed, "omer: write error: Bad file descriptor\n"},
-                    WriteFailureCase{Output::ReadOnly, "omer: write error: Bad file descriptor\n"}),
-    testing::PrintToStringParamName());
+const WriteFailureCase kProgramWriteErrorCases[] = {
+    {Output::DevFull, "omer: write error: No space left on device\n"},
+    {Output::Closed, "omer: write error: Bad file descriptor\n"},
+    {Output::ReadOnly, "omer: write error: Bad file descriptor\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ProgramWriteError, testing::ValuesIn(kProgramWriteErrorCases),
+                         testing::PrintToStringParamName());
 
 // With nowhere left to say why, omer still ends, and with status 1.
 TEST(ProgramWriteError, ToBothStreamsOnAFullDiskEndsWithStatusOne) {

@@ -11,6 +11,7 @@
 
 #include "support/elf.h"
 #include "support/frozen.h"
+#include "support/rows.h"
 #include "support/run.h"
 #include "support/text.h"
 
@@ -134,10 +135,12 @@ TEST_P(DpkgBuildflags, CompileLineHoldsEachHardeningFlagOnce) {
     EXPECT_EQ(wrong, std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, DpkgBuildflags,
-                         testing::Values(SourceCase{"Main", "src/frame/main.cpp"},
-                                         SourceCase{"OsUnix", "src/platform/os_unix.cpp"},
-                                         SourceCase{"Report", "src/omer/report.cpp"}),
-                         [](const testing::TestParamInfo<SourceCase>& row) { return std::string(row.param.name); });
+const SourceCase kDpkgBuildflagsCases[] = {
+    {"Main", "src/frame/main.cpp"},
+    {"OsUnix", "src/platform/os_unix.cpp"},
+    {"Report", "src/omer/report.cpp"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, DpkgBuildflags, testing::ValuesIn(kDpkgBuildflagsCases), row_name);
 
 }  // namespace

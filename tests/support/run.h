@@ -97,6 +97,14 @@ std::string read_file(const std::string& path);
 // Writes text to path, byte for byte, as a program to run where asked.
 void write_file(const std::string& path, const std::string& text, bool executable = false);
 
+// The names of what folder holds, in name order.
+std::vector<std::string> sorted_names(const std::string& folder);
+
+// Everything under folder, the folders within it and their files too, by
+// its path from folder, in tree order: a folder, then what it holds, then
+// the names after it.
+std::vector<std::string> sorted_paths(const std::string& folder);
+
 // A fresh folder that is removed with the object.
 class TempDir {
   public:

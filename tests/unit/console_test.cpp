@@ -26,13 +26,21 @@ TEST_P(NumericField, IsSignDigitsAndOneBlank) {
     EXPECT_EQ(Capture::written, std::string(GetParam().field) + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, NumericField,
-                         testing::Values(NumberCase{0, " 0 "}, NumberCase{1, " 1 "}, NumberCase{9, " 9 "},
-                                         NumberCase{10, " 10 "}, NumberCase{21, " 21 "},
-                                         NumberCase{284, " 284 "}, NumberCase{-1, "-1 "},
-                                         NumberCase{-87, "-87 "}, NumberCase{-100, "-100 "},
-                                         NumberCase{INT32_MAX, " 2147483647 "},
-                                         NumberCase{INT32_MIN, "-2147483648 "}),
+const NumberCase kNumericFieldCases[] = {
+    {0, " 0 "},
+    {1, " 1 "},
+    {9, " 9 "},
+    {10, " 10 "},
+    {21, " 21 "},
+    {284, " 284 "},
+    {-1, "-1 "},
+    {-87, "-87 "},
+    {-100, "-100 "},
+    {INT32_MAX, " 2147483647 "},
+    {INT32_MIN, "-2147483648 "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, NumericField, testing::ValuesIn(kNumericFieldCases),
                          [](const testing::TestParamInfo<NumberCase>& instance) {
                              const int64_t v = instance.param.value;
                              return (v < 0 ? "minus" : "plus") + std::to_string(v < 0 ? -v : v);
@@ -56,14 +64,19 @@ TEST_P(Digits, AreZeroPaddedToTheWidthUpToTen) {
     EXPECT_EQ(Capture::written, std::string(GetParam().digits) + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, Digits,
-                         testing::Values(DigitsCase{7, 2, "07"}, DigitsCase{2026, 2, "2026"},
-                                         DigitsCase{999, 4, "0999"}, DigitsCase{0, 0, "0"},
-                                         DigitsCase{UINT32_MAX, 1, "4294967295"},
-                                         DigitsCase{42, 10, "0000000042"},
-                                         DigitsCase{42, 11, "0000000042"},
-                                         DigitsCase{42, 12, "0000000042"},
-                                         DigitsCase{42, INT32_MAX, "0000000042"}),
+const DigitsCase kDigitsCases[] = {
+    {7, 2, "07"},
+    {2026, 2, "2026"},
+    {999, 4, "0999"},
+    {0, 0, "0"},
+    {UINT32_MAX, 1, "4294967295"},
+    {42, 10, "0000000042"},
+    {42, 11, "0000000042"},
+    {42, 12, "0000000042"},
+    {42, INT32_MAX, "0000000042"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Widths, Digits, testing::ValuesIn(kDigitsCases),
                          [](const testing::TestParamInfo<DigitsCase>& instance) {
                              return std::to_string(instance.param.value) + "in" + std::to_string(instance.param.width);
                          });
@@ -136,9 +149,11 @@ TEST_P(ConsoleLineFailure, WritesNothingAfterTheWriteThatFailed) {
     EXPECT_EQ(Capture::written, GetParam().written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, ConsoleLineFailure,
-                         testing::Values(LineFailureCase{"FailsOnTheFirstLine", 1, true, ""},
-                                         LineFailureCase{"FailsOnTheSecondLine", 2, false, "first\r\n"}),
-                         row_name);
+const LineFailureCase kConsoleLineFailureCases[] = {
+    {"FailsOnTheFirstLine", 1, true, ""},
+    {"FailsOnTheSecondLine", 2, false, "first\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writes, ConsoleLineFailure, testing::ValuesIn(kConsoleLineFailureCases), row_name);
 
 }  // namespace

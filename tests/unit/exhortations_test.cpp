@@ -25,9 +25,15 @@ TEST_P(PickSlot, IsTheFloorOfNineTimesTheValuePlusOne) {
 }
 
 // 1864136 is the first state with 9 * state >= 2^24.
-INSTANTIATE_TEST_SUITE_P(Bounds, PickSlot,
-                         testing::Values(SlotCase{0, 1}, SlotCase{1864135, 1}, SlotCase{1864136, 2},
-                                         SlotCase{0x800000, 5}, SlotCase{0xFFFFFF, 9}),
+const SlotCase kPickSlotCases[] = {
+    {0, 1},
+    {1864135, 1},
+    {1864136, 2},
+    {0x800000, 5},
+    {0xFFFFFF, 9},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bounds, PickSlot, testing::ValuesIn(kPickSlotCases),
                          [](const testing::TestParamInfo<SlotCase>& instance) {
                              return "state" + std::to_string(instance.param.state);
                          });
@@ -64,18 +70,21 @@ TEST_P(ExhortationDraw, SeedsDrawsAndWritesTheTextThatTheTimeOfDayPicks) {
 // o'clock, 12:34:56.78 and 23:59:59.99 are about 0.764, 0.035, 0.385 and
 // 0.400; 23:59:59.99 and 23:59:59.81 round up to the next single, and
 // truncating them instead picks other slots.
+const DrawCase kExhortationDrawCases[] = {
+    {{10, 0, 0, 0}, 0xD4E100, 0x08FBC3, "Do one more Mitzva"},
+    {{0, 7, 0, 0}, 0x007A00, 0x2A30C3, "Rebbe updates at (555) 555 - 0142"},
+    {{1, 0, 0, 0}, 0x60AC00, 0x519AC3, "Stop Telling Loshem Hora Now"},
+    {{12, 34, 56, 78}, 0x5EFF00, 0x62A1C3, "We want Moshiach Now"},
+    {{0, 5, 0, 0}, 0x807200, 0x8A48C3, "Do an act of kindness today"},
+    {{0, 3, 0, 0}, 0xC06600, 0x9A6CC3, "Learn Torah Now"},
+    {{0, 0, 0, 0}, 0x000000, 0xC39EC3, "Give Tzadaka Today"},
+    {{23, 59, 59, 81}, 0x570800, 0xDE86C3, "Quibblefrost for Governor of New York"},
+    {{0, 0, 0, 49}, 0x63F600, 0xEFBCC3, "<this space for rent>"},
+    {{23, 59, 59, 99}, 0x570A00, 0x6680C3, "We want Moshiach Now"},
+};
+
 INSTANTIATE_TEST_SUITE_P(
-    Times, ExhortationDraw,
-    testing::Values(DrawCase{{10, 0, 0, 0}, 0xD4E100, 0x08FBC3, "Do one more Mitzva"},
-                    DrawCase{{0, 7, 0, 0}, 0x007A00, 0x2A30C3, "Rebbe updates at (555) 555 - 0142"},
-                    DrawCase{{1, 0, 0, 0}, 0x60AC00, 0x519AC3, "Stop Telling Loshem Hora Now"},
-                    DrawCase{{12, 34, 56, 78}, 0x5EFF00, 0x62A1C3, "We want Moshiach Now"},
-                    DrawCase{{0, 5, 0, 0}, 0x807200, 0x8A48C3, "Do an act of kindness today"},
-                    DrawCase{{0, 3, 0, 0}, 0xC06600, 0x9A6CC3, "Learn Torah Now"},
-                    DrawCase{{0, 0, 0, 0}, 0x000000, 0xC39EC3, "Give Tzadaka Today"},
-                    DrawCase{{23, 59, 59, 81}, 0x570800, 0xDE86C3, "Quibblefrost for Governor of New York"},
-                    DrawCase{{0, 0, 0, 49}, 0x63F600, 0xEFBCC3, "<this space for rent>"},
-                    DrawCase{{23, 59, 59, 99}, 0x570A00, 0x6680C3, "We want Moshiach Now"}),
+    Times, ExhortationDraw, testing::ValuesIn(kExhortationDrawCases),
     [](const testing::TestParamInfo<DrawCase>& instance) {
         const ClockTime& t = instance.param.time;
         char name[16];

@@ -36,11 +36,14 @@ TEST_P(Seeding, XorsTheHalvesIntoTheTopTwoBytesAndKeepsTheLowByte) {
 }
 
 // Halves that share bits tell XOR from OR and from addition.
-INSTANTIATE_TEST_SUITE_P(Words, Seeding,
-                         testing::Values(JoinCase{0xABCDEF, 0x40E19400, 0xD4E1EF},
-                                         JoinCase{0x000012, 0xFFFF00FF, 0xFF0012},
-                                         JoinCase{0x123456, 0xF0F00FF0, 0xFF0056},
-                                         JoinCase{0xFFFFFF, 0x40F517FF, 0x570AFF}),
+const JoinCase kSeedingCases[] = {
+    {0xABCDEF, 0x40E19400, 0xD4E1EF},
+    {0x000012, 0xFFFF00FF, 0xFF0012},
+    {0x123456, 0xF0F00FF0, 0xFF0056},
+    {0xFFFFFF, 0x40F517FF, 0x570AFF},
+};
+
+INSTANTIATE_TEST_SUITE_P(Words, Seeding, testing::ValuesIn(kSeedingCases),
                          [](const testing::TestParamInfo<JoinCase>& instance) {
                              char name[32];
                              std::snprintf(name, sizeof name, "state%06X_word%08X", instance.param.state,

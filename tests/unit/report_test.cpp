@@ -22,13 +22,25 @@ TEST_P(OmerDay, FollowsTheFixedFormula) {
     EXPECT_EQ(omer_day(GetParam().month, GetParam().day), GetParam().omer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dates, OmerDay,
-                         testing::Values(DayCase{3, 26, 0}, DayCase{3, 27, 1}, DayCase{3, 31, 5},
-                                         DayCase{4, 1, 6}, DayCase{4, 10, 15}, DayCase{4, 30, 35},
-                                         DayCase{5, 1, 36},  // May is lowered by one
-                                         DayCase{5, 14, 49}, DayCase{5, 15, 50}, DayCase{5, 31, 66},
-                                         DayCase{6, 1, 68},  // June is not
-                                         DayCase{1, 1, -87}, DayCase{12, 31, 284}),
+const DayCase kOmerDayCases[] = {
+    {3, 26, 0},
+    {3, 27, 1},
+    {3, 31, 5},
+    {4, 1, 6},
+    {4, 10, 15},
+    {4, 30, 35},
+    {5, 1, 36},
+    // May is lowered by one
+    {5, 14, 49},
+    {5, 15, 50},
+    {5, 31, 66},
+    {6, 1, 68},
+    // June is not
+    {1, 1, -87},
+    {12, 31, 284},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dates, OmerDay, testing::ValuesIn(kOmerDayCases),
                          [](const testing::TestParamInfo<DayCase>& instance) {
                              return "month" + std::to_string(instance.param.month) + "day" +
                                     std::to_string(instance.param.day);
@@ -79,21 +91,24 @@ TEST_P(ReportLine, HasTheExactBytes) {
     EXPECT_FALSE(out.failed);
 }
 
+const LineCase kReportLineCases[] = {
+    {{2026, 4, 10}, "04-10-2026: Count Omer day 15 at night"},
+    {{2026, 3, 27}, "03-27-2026: Count Omer day 1 at night"},
+    {{2026, 5, 14}, "05-14-2026: Count Omer day 49 at night"},
+    {{2026, 3, 26}, "03-26-2026: Count Omer day 0 at night"},
+    {{2026, 1, 1}, "01-01-2026: Count Omer day-87 at night"},
+    {{2026, 12, 31}, "12-31-2026: Count Omer day 284 at night"},
+    // The year is printed but plays no part in the number.
+    {{1999, 4, 10}, "04-10-1999: Count Omer day 15 at night"},
+    {{2000, 9, 9}, "09-09-2000: Count Omer day 169 at night"},
+    {{2100, 4, 10}, "04-10-2100: Count Omer day 15 at night"},
+    {{999, 1, 2}, "01-02-0999: Count Omer day-86 at night"},
+    {{12026, 4, 10}, "04-10-2026: Count Omer day 15 at night"},
+    {{4294967295u, 4, 10}, "04-10-7295: Count Omer day 15 at night"},
+};
+
 INSTANTIATE_TEST_SUITE_P(
-    Dates, ReportLine,
-    testing::Values(LineCase{{2026, 4, 10}, "04-10-2026: Count Omer day 15 at night"},
-                    LineCase{{2026, 3, 27}, "03-27-2026: Count Omer day 1 at night"},
-                    LineCase{{2026, 5, 14}, "05-14-2026: Count Omer day 49 at night"},
-                    LineCase{{2026, 3, 26}, "03-26-2026: Count Omer day 0 at night"},
-                    LineCase{{2026, 1, 1}, "01-01-2026: Count Omer day-87 at night"},
-                    LineCase{{2026, 12, 31}, "12-31-2026: Count Omer day 284 at night"},
-                    // The year is printed but plays no part in the number.
-                    LineCase{{1999, 4, 10}, "04-10-1999: Count Omer day 15 at night"},
-                    LineCase{{2000, 9, 9}, "09-09-2000: Count Omer day 169 at night"},
-                    LineCase{{2100, 4, 10}, "04-10-2100: Count Omer day 15 at night"},
-                    LineCase{{999, 1, 2}, "01-02-0999: Count Omer day-86 at night"},
-                    LineCase{{12026, 4, 10}, "04-10-2026: Count Omer day 15 at night"},
-                    LineCase{{4294967295u, 4, 10}, "04-10-7295: Count Omer day 15 at night"}),
+    Dates, ReportLine, testing::ValuesIn(kReportLineCases),
     [](const testing::TestParamInfo<LineCase>& instance) {
         const CalendarDate& d = instance.param.date;
         char name[32];

@@ -95,21 +95,21 @@ TEST_P(RunFailure, StopsAtTheFailureAndSaysWhyOnStandardError) {
     "Auf dem Datentraeger ist nicht genug Speicherplatz vorhanden, um den Vorgang abzuschliessen (Laufwerk C:)"
 
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RunFailure,
-    testing::Values(
-        FailureCase{"DateUnreadable", {.date_readable = false}, "", "omer: cannot read the local date: the reason\n",
-                    0, 0, 0},
-        FailureCase{"TimeUnreadable", {.time_readable = false}, kReportLine,
-                    "omer: cannot read the local time: the reason\n", 1, 1, 0},
-        FailureCase{"FirstWriteFails", {.stdout_fails_at = 1}, "", "omer: write error: the reason\n", 1, 0, 0},
-        FailureCase{"SecondWriteFails", {.stdout_fails_at = 2}, kReportLine, "omer: write error: the reason\n", 2, 1,
-                    0},
-        FailureCase{"CloseFails", {.close_fails = true}, kTwoLines, "omer: write error: the reason\n", 2, 1, 1},
-        FailureCase{"CodeWithoutWords", {.stdout_fails_at = 1, .reason = nullptr}, "", "omer: write error: error 112\n",
-                    1, 0, 0},
-        FailureCase{"LongReasonIsWrittenWhole", {.stdout_fails_at = 1, .reason = OMER_LONG_REASON}, "",
-                    "omer: write error: " OMER_LONG_REASON "\n", 1, 0, 0}),
-    row_name);
+const FailureCase kRunFailureCases[] = {
+    {"DateUnreadable", {.date_readable = false}, "", "omer: cannot read the local date: the reason\n",
+     0, 0, 0},
+    {"TimeUnreadable", {.time_readable = false}, kReportLine,
+     "omer: cannot read the local time: the reason\n", 1, 1, 0},
+    {"FirstWriteFails", {.stdout_fails_at = 1}, "", "omer: write error: the reason\n", 1, 0, 0},
+    {"SecondWriteFails", {.stdout_fails_at = 2}, kReportLine, "omer: write error: the reason\n", 2, 1,
+     0},
+    {"CloseFails", {.close_fails = true}, kTwoLines, "omer: write error: the reason\n", 2, 1, 1},
+    {"CodeWithoutWords", {.stdout_fails_at = 1, .reason = nullptr}, "", "omer: write error: error 112\n",
+     1, 0, 0},
+    {"LongReasonIsWrittenWhole", {.stdout_fails_at = 1, .reason = OMER_LONG_REASON}, "",
+     "omer: write error: " OMER_LONG_REASON "\n", 1, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunFailure, testing::ValuesIn(kRunFailureCases), row_name);
 
 }  // namespace

@@ -1,4 +1,5 @@
 // omer.exe under Wine, against the native program and the expected bytes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -58,11 +59,13 @@ TEST_P(WindowsWriteError, IsReportedWithStatusOne) {
     EXPECT_EQ(run_program(what), (Outcome{"", GetParam().message, 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, WindowsWriteError,
-    testing::Values(WriteFailureCase{Output::DevFull, "omer: write error: Disk full\r\n"},
-                    WriteFailureCase{Output::Closed, "omer: write error: Invalid handle\r\n"}),
-    testing::PrintToStringParamName());
+const WriteFailureCase kWindowsWriteErrorCases[] = {
+    {Output::DevFull, "omer: write error: Disk full\r\n"},
+    {Output::Closed, "omer: write error: Invalid handle\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outputs, WindowsWriteError, testing::ValuesIn(kWindowsWriteErrorCases),
+                         testing::PrintToStringParamName());
 
 struct WindowsFaultCase {
     const char* name;
@@ -92,17 +95,18 @@ TEST_P(WindowsFault, IsReportedWithStatusOne) {
     EXPECT_EQ(ran, (Outcome{GetParam().out, GetParam().message, 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hooks, WindowsFault,
-    testing::Values(WindowsFaultCase{"WriteTakesNothing", {"OMER_TEST_WRITES=zero"}, Output::Captured, "",
-                                     "omer: write error: Write fault\r\n"},
-                    // The first line is written whole before the claim is seen.
-                    WindowsFaultCase{"WriteClaimsMoreThanAsked", with_clock_frozen({"OMER_TEST_WRITES=too_much"}),
-                                     Output::Captured, OMER_TENTH_OF_APRIL, "omer: write error: Write fault\r\n"},
-                    // ERROR_DISK_FULL
-                    WindowsFaultCase{"NoMessageForTheCode", {"OMER_TEST_MESSAGES=none"}, Output::DevFull, "",
-                                     "omer: write error: error 112\r\n"}),
-    row_name);
+const WindowsFaultCase kWindowsFaultCases[] = {
+    {"WriteTakesNothing", {"OMER_TEST_WRITES=zero"}, Output::Captured, "",
+     "omer: write error: Write fault\r\n"},
+    // The first line is written whole before the claim is seen.
+    {"WriteClaimsMoreThanAsked", with_clock_frozen({"OMER_TEST_WRITES=too_much"}),
+     Output::Captured, OMER_TENTH_OF_APRIL, "omer: write error: Write fault\r\n"},
+    // ERROR_DISK_FULL
+    {"NoMessageForTheCode", {"OMER_TEST_MESSAGES=none"}, Output::DevFull, "",
+     "omer: write error: error 112\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Hooks, WindowsFault, testing::ValuesIn(kWindowsFaultCases), row_name);
 
 // A German Wine: its locale is made for the test, from the C library's
 // sources, into a folder of the test's own.
@@ -130,7 +134,7 @@ class WindowsInGerman : public testing::Test {
 // code page stands for in the OEM one.
 TEST_F(WindowsInGerman, WriteErrorOnAConsoleIsInTheConsolesCodePage) {
     Outcome ran = on_a_full_disk(true);
-    EXPECT_NE(ran.err.find("omer: write error: Datentr\xC3\xA4ger voll"), std::string::npos) << ran.err;
+    EXPECT_THAT(ran.err, testing::HasSubstr("omer: write error: Datentr\xC3\xA4ger voll"));
     EXPECT_EQ(ran.status, 1);
 }
 
@@ -243,13 +247,14 @@ TEST_P(VersionReader, TakesTheStringTableThatTheTranslationNames) {
     EXPECT_EQ(version.strings, GetParam().strings);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, VersionReader,
-    testing::Values(TranslationCase{"NotTheFirst", {{0x409, 1200}}, {"040704b0", "040904B0"}, "040904b0",
-                                    {{"ProductName", "040904B0"}}},
-                    TranslationCase{"OfTheFirstPair", {{0x407, 1200}, {0x409, 1200}}, {"040904b0", "040704b0"},
-                                    "040704b0", {{"ProductName", "040704b0"}}},
-                    TranslationCase{"NoneOfThatName", {{0x409, 1252}}, {"040904b0"}, "040904e4", {}}),
-    row_name);
+const TranslationCase kVersionReaderCases[] = {
+    {"NotTheFirst", {{0x409, 1200}}, {"040704b0", "040904B0"}, "040904b0",
+     {{"ProductName", "040904B0"}}},
+    {"OfTheFirstPair", {{0x407, 1200}, {0x409, 1200}}, {"040904b0", "040704b0"},
+     "040704b0", {{"ProductName", "040704b0"}}},
+    {"NoneOfThatName", {{0x409, 1252}}, {"040904b0"}, "040904e4", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, VersionReader, testing::ValuesIn(kVersionReaderCases), row_name);
 
 }  // namespace

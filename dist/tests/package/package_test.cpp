@@ -1,4 +1,5 @@
 // Installing omer: cmake --install and uninstall, the manual page, the .deb.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -212,7 +213,7 @@ TEST_P(ReleaseNotes, GiveTheDateAndTheChangelog) {
     if (row.printed.status == 0) {
         EXPECT_EQ(read, row.printed);
     } else {
-        EXPECT_NE(cmake_message(read.err).find(row.printed.err), std::string::npos) << read.err;
+        EXPECT_THAT(cmake_message(read.err), testing::HasSubstr(row.printed.err)) << read.err;
         EXPECT_EQ(read.out, "");
         EXPECT_EQ(read.status, row.printed.status);
     }
@@ -279,7 +280,7 @@ TEST_F(DebianPackage, HoldsTheProgramItsCompressedPageAndItsCopyright) {
     const std::string listing = run_tool({DPKG_DEB, "-c", deb_}).out;
     for (const char* path : {"/usr/bin/omer", "/usr/share/man/man1/omer.1.gz", "/usr/share/doc/omer/copyright",
                              "/usr/share/doc/omer/changelog.gz"})
-        EXPECT_NE(listing.find(std::string(" .") + path + "\n"), std::string::npos) << path << " in " << listing;
+        EXPECT_THAT(listing, testing::HasSubstr(std::string(" .") + path + "\n"));
 
     EXPECT_EQ(seen_on_the_tenth_of_april(root() + "/usr/bin/omer"), kOnTheTenthOfApril);
     Outcome page = run_tool({find_tool("gzip"), "-dc", root() + "/usr/share/man/man1/omer.1.gz"});
@@ -466,7 +467,7 @@ TEST(PlainBuild, IsFreeOfWarnings) {
     Outcome built = run_tool({CMAKE_COMMAND, "--build", work.path(), "--target", "omer"});
     EXPECT_EQ(built.status, 0) << built.err;
     for (const std::string& said : {built.out, built.err})
-        EXPECT_EQ(said.find("warning"), std::string::npos) << said;
+        EXPECT_THAT(said, testing::Not(testing::HasSubstr("warning")));
 }
 
 // CMake's setting that hides every folder of the PATH that tools run with.
@@ -656,9 +657,9 @@ TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelogAndNamesTheHome
     ASSERT_EQ(run_tool({DPKG_DEB, "-x", deb, work.path() + "/root"}).status, 0);
     const std::string changelog =
         run_tool({find_tool("gzip"), "-dc", work.path() + "/root/usr/share/doc/omer/changelog.gz"}).out;
-    EXPECT_NE(changelog.find("\n -- " + maintainer + "  "), std::string::npos) << changelog;
+    EXPECT_THAT(changelog, testing::HasSubstr("\n -- " + maintainer + "  "));
     Outcome page = run_tool({GROFF, "-man", "-ww", "-Tutf8", "-P-cbou", build + "/program/omer.1"});
-    EXPECT_NE(page.out.find("The home page of omer is " + homepage + "."), std::string::npos) << page.out;
+    EXPECT_THAT(page.out, testing::HasSubstr("The home page of omer is " + homepage + "."));
     EXPECT_EQ(page.err, "");
 }
 
@@ -667,7 +668,7 @@ TEST_F(DebianPackage, NamesTheHomePageOfTheBuildOrNone) {
     const std::string homepage = OMER_HOMEPAGE;
     const std::string control = run_tool({DPKG_DEB, "-f", deb_}).out;
     if (homepage.empty())
-        EXPECT_EQ(control.find("Homepage:"), std::string::npos) << control;
+        EXPECT_THAT(control, testing::Not(testing::HasSubstr("Homepage:")));
     else
         EXPECT_EQ(field(deb_, "Homepage"), homepage + "\n");
     EXPECT_EQ(read_file(BUILD_DIR "/omer.1").find("home page") != std::string::npos, !homepage.empty());
@@ -688,10 +689,9 @@ TEST(PackagerDocs, AreLeftOutOfTheInstallWhereThePackagingBringsItsOwn) {
         Outcome installed = run_tool({CMAKE_COMMAND, "--install", build}, {"DESTDIR=" + build + "/staged"});
         ASSERT_EQ(installed.status, 0) << installed.err;
         std::vector<std::string> files;
-        for (const auto& entry : fs::recursive_directory_iterator(build + "/staged"))
-            if (!entry.is_directory())
-                files.push_back(fs::relative(entry.path(), build + "/staged").string());
-        std::sort(files.begin(), files.end());
+        for (const std::string& path : sorted_paths(build + "/staged"))
+            if (!fs::is_directory(build + "/staged/" + path))
+                files.push_back(path);
         std::vector<std::string> expected = {"usr/bin/omer", "usr/share/man/man1/omer.1"};
         if (ours)
             expected.insert(expected.begin() + 1, {"usr/share/doc/omer/changelog.gz", "usr/share/doc/omer/copyright"});
@@ -722,8 +722,7 @@ TEST(DebianPackageTools, MissingDpkgShlibdepsStopsThePackageWithItsReason) {
     }
     Outcome packed = pack(work.path() + "/pack", KIT_BUILD_DIR, tools);
     EXPECT_NE(packed.status, 0);
-    EXPECT_NE((packed.out + packed.err).find("The .deb needs dpkg-shlibdeps, file and dpkg-deb"), std::string::npos)
-        << packed.out << packed.err;
+    EXPECT_THAT(packed.out + packed.err, testing::HasSubstr("The .deb needs dpkg-shlibdeps, file and dpkg-deb"));
     EXPECT_EQ(deb_in(work.path() + "/pack"), "") << "a package without its Depends";
 }
 

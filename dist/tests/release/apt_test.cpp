@@ -2,6 +2,7 @@
 // from the release's packages and a throwaway key, and read by the real
 // apt: apt-get update, install and upgrade against a file: URI, into a
 // root of the test's own, whose dpkg database has the C library alone.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -187,7 +188,7 @@ TEST_F(AptRepository, RefusesARepositorySignedByAnotherKey) {
     root_.add_source(repository(), key_.exported());
     Outcome updated = root_.apt_get({"update"});
     EXPECT_NE(updated.status, 0) << updated.out;
-    EXPECT_NE(updated.err.find("NO_PUBKEY"), std::string::npos) << updated.err;
+    EXPECT_THAT(updated.err, testing::HasSubstr("NO_PUBKEY"));
 }
 
 // Each field of a Packages stanza: "Name: value" lines, from a blank
@@ -217,14 +218,13 @@ std::string field_of(const std::vector<std::string>& stanza, const std::string& 
 // and all but the signatures are the same bytes when made again.
 TEST_F(AptRepository, ListsEachArchitecturesPackageWithItsSha256) {
     std::vector<std::string> debs, architectures;
-    for (const auto& entry : fs::directory_iterator(RELEASE_DIR)) {
-        const std::string name = entry.path().filename().string(), prefix = "omer_" + kVersion + "_";
-        if (name.rfind(prefix, 0) == 0 && entry.path().extension() == ".deb") {
-            debs.push_back(entry.path().string());
+    const std::string prefix = "omer_" + kVersion + "_";
+    for (const std::string& name : sorted_names(RELEASE_DIR)) {
+        if (name.rfind(prefix, 0) == 0 && fs::path(name).extension() == ".deb") {
+            debs.push_back(RELEASE_DIR "/" + name);
             architectures.push_back(name.substr(prefix.size(), name.size() - prefix.size() - 4));
         }
     }
-    std::sort(architectures.begin(), architectures.end());
     ASSERT_EQ(architectures.size(), 8u);
     ASSERT_EQ(make_repository(key_, repository(), debs), (Outcome{"", "", 0}));
     // Readable by all: apt reads a file: repository as a user of its own.

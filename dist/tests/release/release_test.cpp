@@ -6,6 +6,7 @@
 // under qemu-user; the Windows zip unpacked, its omer.exe's version read
 // and the program run under Wine; the DOS zip unpacked, and the floppy
 // image mounted in DOSBox and OMER.COM run from it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,12 +83,9 @@ std::string deb_of(const std::string& architecture) {
 std::vector<std::string> linux_archives() {
     const std::string prefix = std::string("omer-") + VERSION + "-linux-";
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(RELEASE_DIR)) {
-        const std::string name = entry.path().filename().string();
+    for (const std::string& name : sorted_names(RELEASE_DIR))
         if (name.rfind(prefix, 0) == 0 && name.size() > 7 && name.substr(name.size() - 7) == ".tar.gz")
             names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -106,13 +104,9 @@ TEST(ReleaseSums, HoldEachFileOfTheReleaseWithItsSha256) {
 
     EXPECT_EQ(names_summed(read_file(in_release("SHA256SUMS"))), expected);
 
-    std::vector<std::string> present;
-    for (const auto& entry : fs::directory_iterator(RELEASE_DIR))
-        present.push_back(entry.path().filename().string());
-    std::sort(present.begin(), present.end());
     expected.push_back("SHA256SUMS");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(present, expected);
+    EXPECT_EQ(sorted_names(RELEASE_DIR), expected);
 
     Outcome checked = run_tool({"/bin/sh", "-c", "cd \"$0\" && sha256sum --check --quiet SHA256SUMS", RELEASE_DIR});
     EXPECT_EQ(checked, (Outcome{"", "", 0}));
@@ -226,7 +220,7 @@ TEST(ReleaseLinuxNames, AreEachInTheReadmesTable) {
     const std::string readme = read_file(SOURCE_DIR "/README.md");
     for (const std::string& archive : linux_archives()) {
         const std::string machine = archive.substr(archive.find("-linux-") + 7, archive.size() - 7 - archive.find("-linux-") - 7);
-        EXPECT_NE(readme.find("| `omer-VERSION-linux-" + machine + ".tar.gz`"), std::string::npos) << archive;
+        EXPECT_THAT(readme, testing::HasSubstr("| `omer-VERSION-linux-" + machine + ".tar.gz`")) << archive;
     }
 }
 
@@ -242,11 +236,7 @@ TEST_P(ReleaseLinux, ArchiveHoldsAStaticProgramThatPrintsTheTwoLinesFromAnEmptyR
     const std::string name = linux_archive_of(GetParam(), work.path());
     ASSERT_NE(name, "") << "no one archive for " << GetParam().architecture;
     const std::string folder = work.path() + "/" + name + ".tar.gz/" + name;
-    std::vector<std::string> held;
-    for (const auto& entry : fs::directory_iterator(folder))
-        held.push_back(entry.path().filename().string());
-    std::sort(held.begin(), held.end());
-    EXPECT_EQ(held, (std::vector<std::string>{"CHANGES", "LICENSE", "README.md", "omer", "omer.1"}));
+    EXPECT_EQ(sorted_names(folder), (std::vector<std::string>{"CHANGES", "LICENSE", "README.md", "omer", "omer.1"}));
     const ElfFacts elf = read_elf(folder + "/omer");
     EXPECT_EQ(elf.interpreter, "");
     EXPECT_EQ(elf.needed, std::vector<std::string>{});
@@ -355,12 +345,9 @@ INSTANTIATE_TEST_SUITE_P(Processors, ReleaseLinuxProcessor, testing::ValuesIn(kP
 // Every path under root but dpkg's own database.
 std::vector<std::string> outside_dpkgs_database(const std::string& root) {
     std::vector<std::string> paths;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string path = fs::relative(entry.path(), root).string();
+    for (const std::string& path : sorted_paths(root))
         if (path != "var" && path != "var/lib" && path.rfind("var/lib/dpkg", 0) != 0)
             paths.push_back(path);
-    }
-    std::sort(paths.begin(), paths.end());
     return paths;
 }
 
@@ -467,7 +454,7 @@ TEST(ReleaseWindows, ZipUnpacksIntoAFolderWithOmerExeThatRunsUnderWine) {
     expect_unpacked_with_texts(zip, work.path(), "Windows",
                                {folder + "README.txt", folder + "CHANGES.txt", folder + "LICENSE.txt"});
     const std::string note = read_file(work.path() + "/" + folder + "README.txt");
-    EXPECT_NE(note.find("    C:\\" + folder.substr(0, folder.size() - 1) + ">omer "), std::string::npos)
+    EXPECT_THAT(note, testing::HasSubstr("    C:\\" + folder.substr(0, folder.size() - 1) + ">omer "))
         << "the note runs omer in the folder that the zip makes";
     const PeVersion version = read_pe_version(work.path() + "/" + folder + "omer.exe");
     EXPECT_EQ(version.strings.at("ProductVersion"), VERSION);

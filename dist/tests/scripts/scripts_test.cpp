@@ -3,6 +3,7 @@
 // sudo and id; scripts/check and dist/scripts/reproducible, each run
 // from a tree of its own, against cmake, ctest and cpack; and the windows
 // group's tests/windows/wine-prefix against wine64 and wineserver.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -106,54 +107,58 @@ class InstallPackages : public testing::Test {
 #define OMER_UPDATE_FAILED \
     "install-packages: apt-get could not update its package lists: the archive is out of reach or refused them\n"
 
-constexpr const char* kInstallLine =
-    "env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-remove --no-install-recommends";
+// A run of install-packages: the packages asked for, as root or as
+// another user, with sudo or without; a file that the stand-ins heed,
+// with its text; what it prints, and the calls that the stand-ins log.
+struct InstallCase {
+    const char* name;
+    std::vector<std::string> packages;
+    bool root;
+    bool with_sudo;
+    const char* standin_file;  // "in_the_way": what apt-get would remove; "update_fails"; or "" for none
+    const char* standin_text;
+    Outcome printed;
+    std::string log;
+};
 
-TEST_F(InstallPackages, AsksForNothingWhenEveryPackageIsInstalled) {
-    Outcome ran = install({"cmake", "libfaketime"}, true);
-    EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(log(), "");
+std::ostream& operator<<(std::ostream& os, const InstallCase& c) { return os << c.name; }
+
+class InstallPackagesRun : public InstallPackages, public testing::WithParamInterface<InstallCase> {};
+
+TEST_P(InstallPackagesRun, InstallsWhatIsMissingOrSaysWhyNot) {
+    const InstallCase& row = GetParam();
+    if (*row.standin_file != '\0')
+        tools_.write(row.standin_file, row.standin_text);
+    EXPECT_EQ(install(row.packages, row.root, row.with_sudo), row.printed);
+    EXPECT_EQ(log(), row.log);
 }
 
-TEST_F(InstallPackages, AsRootInstallsExactlyTheMissingOnesWithoutSudo) {
-    Outcome ran = install({"cmake", "dosbox", "libfaketime", "lintian"}, true);
-    EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(log(), std::string("apt-get update --error-on=any\n") +
-                         "apt-get install -y --no-remove --no-install-recommends dosbox lintian\n");
-}
+#define OMER_APT_INSTALL "apt-get install -y --no-remove --no-install-recommends"
 
-TEST_F(InstallPackages, AsAnotherUserGoesThroughSudo) {
-    Outcome ran = install({"lintian"}, false);
-    EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_EQ(log(), std::string("sudo apt-get update --error-on=any\napt-get update --error-on=any\nsudo ") + kInstallLine + " lintian\n" +
-                         "apt-get install -y --no-remove --no-install-recommends lintian\n");
-}
+const InstallCase kInstallCases[] = {
+    {"AsksForNothingWhenEveryPackageIsInstalled", {"cmake", "libfaketime"}, true, true, "", "", {"", "", 0}, ""},
+    {"AsRootInstallsExactlyTheMissingOnesWithoutSudo", {"cmake", "dosbox", "libfaketime", "lintian"}, true, true, "", "",
+     {"Installing dosbox lintian\n", "", 0},
+     "apt-get update --error-on=any\n" OMER_APT_INSTALL " dosbox lintian\n"},
+    {"AsAnotherUserGoesThroughSudo", {"lintian"}, false, true, "", "", {"Installing lintian\n", "", 0},
+     "sudo apt-get update --error-on=any\napt-get update --error-on=any\n"
+     "sudo env DEBIAN_FRONTEND=noninteractive " OMER_APT_INSTALL " lintian\n" OMER_APT_INSTALL " lintian\n"},
+    {"AsAnotherUserWithoutSudoSaysItNeedsRoot", {"cmake", "lintian"}, false, false, "", "",
+     {"", "install-packages: installing lintian needs root: run this as root\n", 1}, ""},
+    // A package that the user installed is never removed for one of ours.
+    {"StopsWhereAnInstalledPackageWouldBeRemoved", {"g++-aarch64-linux-gnu"}, true, true, "in_the_way",
+     "g++-multilib gcc-multilib",
+     {"Installing g++-aarch64-linux-gnu\nThe following packages will be REMOVED:\n  g++-multilib gcc-multilib\n",
+      "E: Packages need to be removed but remove is disabled.\n", 100},
+     "apt-get update --error-on=any\n" OMER_APT_INSTALL " g++-aarch64-linux-gnu\n"},
+    // An install from old package lists could fetch what is no longer
+    // there; apt-get itself only warns of a list it could not fetch.
+    {"StopsWhenTheListsCannotBeUpdated", {"lintian"}, true, true, "update_fails", "",
+     {"Installing lintian\n", "E: Failed to fetch http://deb.example/dists/stable/InRelease\n" OMER_UPDATE_FAILED, 100},
+     "apt-get update --error-on=any\n"},
+};
 
-TEST_F(InstallPackages, AsAnotherUserWithoutSudoSaysItNeedsRoot) {
-    Outcome ran = install({"cmake", "lintian"}, false, false);
-    EXPECT_EQ(ran, (Outcome{"", "install-packages: installing lintian needs root: run this as root\n", 1}));
-    EXPECT_EQ(log(), "");
-}
-
-// A package that the user installed is never removed for one of ours.
-TEST_F(InstallPackages, StopsWhereAnInstalledPackageWouldBeRemoved) {
-    tools_.write("in_the_way", "g++-multilib gcc-multilib");
-    Outcome ran = install({"g++-aarch64-linux-gnu"}, true);
-    EXPECT_EQ(ran, (Outcome{"Installing g++-aarch64-linux-gnu\n"
-                                   "The following packages will be REMOVED:\n  g++-multilib gcc-multilib\n",
-                                   "E: Packages need to be removed but remove is disabled.\n", 100}));
-    EXPECT_EQ(log(), "apt-get update --error-on=any\napt-get install -y --no-remove --no-install-recommends g++-aarch64-linux-gnu\n");
-}
-
-// An install from old package lists could fetch what is no longer there;
-// apt-get itself only warns of a list it could not fetch.
-TEST_F(InstallPackages, StopsWhenTheListsCannotBeUpdated) {
-    tools_.write("update_fails", "");
-    Outcome ran = install({"lintian"}, true);
-    EXPECT_EQ(ran, (Outcome{"Installing lintian\n",
-                            "E: Failed to fetch http://deb.example/dists/stable/InRelease\n" OMER_UPDATE_FAILED, 100}));
-    EXPECT_EQ(log(), "apt-get update --error-on=any\n");
-}
+INSTANTIATE_TEST_SUITE_P(Runs, InstallPackagesRun, testing::ValuesIn(kInstallCases), row_name);
 
 // apt-get would take these as an option, a pattern or a release.
 TEST_F(InstallPackages, RefusesWhatIsNotAPackageName) {
@@ -189,16 +194,17 @@ TEST_P(InstallPackagesUnknown, InstallsNothingWhereAPackageHasNotTheName) {
 
 #define OMER_NO_PACKAGE(name) "install-packages: no package named '" name "': nothing installed\n"
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, InstallPackagesUnknown,
-    testing::Values(UnknownName{"Pattern", {"bzip2.+"}, OMER_NO_PACKAGE("bzip2.+")},
-                    UnknownName{"Prefix", {"libbzip2"}, OMER_NO_PACKAGE("libbzip2")},
-                    UnknownName{"Virtual", {"awk"}, OMER_NO_PACKAGE("awk")},
-                    UnknownName{"Misspelt", {"lintain"}, OMER_NO_PACKAGE("lintain")},
-                    UnknownName{"RemoveSuffix", {"lintian-"}, OMER_NO_PACKAGE("lintian-")},
-                    UnknownName{"AmongOthers", {"cmake", "lintian", "lib.+-dev", "dosbox", "g++-1"},
-                                OMER_NO_PACKAGE("lib.+-dev") OMER_NO_PACKAGE("g++-1")}),
-    row_name);
+const UnknownName kUnknownNames[] = {
+    {"Pattern", {"bzip2.+"}, OMER_NO_PACKAGE("bzip2.+")},
+    {"Prefix", {"libbzip2"}, OMER_NO_PACKAGE("libbzip2")},
+    {"Virtual", {"awk"}, OMER_NO_PACKAGE("awk")},
+    {"Misspelt", {"lintain"}, OMER_NO_PACKAGE("lintain")},
+    {"RemoveSuffix", {"lintian-"}, OMER_NO_PACKAGE("lintian-")},
+    {"AmongOthers", {"cmake", "lintian", "lib.+-dev", "dosbox", "g++-1"},
+     OMER_NO_PACKAGE("lib.+-dev") OMER_NO_PACKAGE("g++-1")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, InstallPackagesUnknown, testing::ValuesIn(kUnknownNames), row_name);
 
 // A copy of the named scripts in a tree of their own, where their logs
 // and builds go, run with the stand-ins first on PATH.
@@ -334,10 +340,9 @@ TEST_F(Check, StopsAtTheFirstWorkflowThatFailsAndGivesItsCountAndStatus) {
 // support/, the program's, or of dist/tests/, the kit's.
 std::vector<std::string> test_groups(const std::string& tests) {
     std::vector<std::string> groups;
-    for (const auto& entry : fs::directory_iterator(SOURCE_DIR "/" + tests))
-        if (entry.is_directory() && entry.path().filename() != "support")
-            groups.push_back(entry.path().filename().string());
-    std::sort(groups.begin(), groups.end());
+    for (const std::string& name : sorted_names(SOURCE_DIR "/" + tests))
+        if (fs::is_directory(SOURCE_DIR "/" + tests + "/" + name) && name != "support")
+            groups.push_back(name);
     return groups;
 }
 
@@ -450,20 +455,20 @@ TEST_P(CheckInterrupted, StopsAtOnceWithTheSignalsStatusAndNamesTheRun) {
     "wine64 locales dosbox dpkg-dev file groff-base lintian git gcovr mtools shellcheck gpg gpg-agent\n"     \
     "\nscripts/check:\n  install-packages: interrupted\n"
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, CheckInterrupted,
-    testing::Values(
-        InterruptCase{"Interrupt", SIGINT, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 130},
-        InterruptCase{"Terminate", SIGTERM, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 143},
-        InterruptCase{"InterruptTheCheckAlone", SIGINT, true, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE,
-                      OMER_SANITIZE_LOG, 130},
-        InterruptCase{"TerminateTheCheckAlone", SIGTERM, true, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE,
-                      OMER_SANITIZE_LOG, 143},
-        InterruptCase{"InterruptTheInstall", SIGINT, false, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"}, OMER_AT_INSTALL,
-                      "apt-get update --error-on=any\n", 130},
-        InterruptCase{"TerminateTheCheckAloneAtTheInstall", SIGTERM, true, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"},
-                      OMER_AT_INSTALL, "apt-get update --error-on=any\n", 143}),
-    row_name);
+const InterruptCase kCheckInterruptedCases[] = {
+    {"Interrupt", SIGINT, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 130},
+    {"Terminate", SIGTERM, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 143},
+    {"InterruptTheCheckAlone", SIGINT, true, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE,
+     OMER_SANITIZE_LOG, 130},
+    {"TerminateTheCheckAlone", SIGTERM, true, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE,
+     OMER_SANITIZE_LOG, 143},
+    {"InterruptTheInstall", SIGINT, false, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"}, OMER_AT_INSTALL,
+     "apt-get update --error-on=any\n", 130},
+    {"TerminateTheCheckAloneAtTheInstall", SIGTERM, true, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"},
+     OMER_AT_INSTALL, "apt-get update --error-on=any\n", 143},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, CheckInterrupted, testing::ValuesIn(kCheckInterruptedCases), row_name);
 
 // Whatever the shell's own settings: a suite run on what happens to be
 // installed could pass without the tools it was meant to have.
@@ -634,8 +639,7 @@ TEST_F(Check, ReleaseStopsWhereItsTarballGivesOtherBytes) {
     release_stand_in();
     Outcome ran = run_script({"scripts/check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path(), "SUMS_DIFFER=1"});
     EXPECT_EQ(ran.status, 1) << ran.out << ran.err;
-    EXPECT_NE(ran.out.find("\n  release: done\n  release-from-tarball: failed with status 1\n"), std::string::npos)
-        << ran.out;
+    EXPECT_THAT(ran.out, testing::HasSubstr("\n  release: done\n  release-from-tarball: failed with status 1\n"));
     EXPECT_EQ(tools_.log(), "release from  into /build/check-release/git, libc6 from \n"
                             "release from /build/check-release/tarball/omer-1.0.0 into /build/check-release/from-tarball, "
                             "libc6 from /build/libc6\n");
@@ -809,13 +813,9 @@ class Release : public ScriptTree {
     // Each file of the folder and of the folders within, with its bytes;
     // each folder and link by its name.
     std::string listing() const {
-        std::vector<fs::path> paths;
-        for (const auto& entry : fs::recursive_directory_iterator(folder()))
-            paths.push_back(entry.path());
-        std::sort(paths.begin(), paths.end());
         std::string text;
-        for (const fs::path& path : paths) {
-            const std::string name = path.lexically_relative(folder()).string();
+        for (const std::string& name : sorted_paths(folder())) {
+            const fs::path path = folder() + "/" + name;
             if (fs::is_symlink(path))
                 text += name + " -> " + fs::read_symlink(path).string() + "\n";
             else if (fs::is_directory(path))
@@ -866,14 +866,10 @@ TEST_F(Release, PutsTheReleaseInAFolderOfItsVersionAndKeepsEveryOtherFile) {
     said += "No apt repository: apt takes only a signed one, and OMER_SIGNING_KEY names no key to sign it.\n";
     EXPECT_EQ(ran, (Outcome{said, "", 0}));
 
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(made()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
     std::vector<std::string> expected(std::begin(kReleaseFiles), std::end(kReleaseFiles));
     expected.push_back("SHA256SUMS");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(sorted_names(made()), expected);
     EXPECT_EQ(listing().substr(0, before_.size()), before_);
     EXPECT_EQ(listing().find("omer-1.2.3/", before_.size()), before_.size()) << listing();
     EXPECT_EQ(names_summed(listed), std::vector<std::string>(std::begin(kReleaseFiles), std::end(kReleaseFiles)));
@@ -1000,32 +996,33 @@ TEST_P(ReleaseFails, LeavesTheFolderAsItWas) {
     EXPECT_EQ(listing(), before_ + GetParam().taken);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, ReleaseFails,
-    testing::Values(ReleaseFailure{"Tar", {"FAIL_TOOL=tar"}, {"", "tar: failed as asked\n", 1}},
-                    ReleaseFailure{"Gzip", {"FAIL_TOOL=gzip"}, {"", "gzip: failed as asked\n", 1}},
-                    ReleaseFailure{"Build", {"FAIL_TOOL=cmake"}, {"", "cmake: failed as asked\n", 1}},
-                    ReleaseFailure{"Package", {"FAIL_TOOL=cpack"}, {"", "cpack: failed as asked\n", 1}},
-                    ReleaseFailure{"Zip", {"FAIL_TOOL=zip"}, {"", "zip: failed as asked\n", 1}},
-                    ReleaseFailure{"Floppy", {"FAIL_TOOL=mformat"}, {"", "mformat: failed as asked\n", 1}},
-                    ReleaseFailure{"ShortWriteOnTheFloppy",
-                                   {"SHORT_WRITE=1"},
-                                   {"", "Short write\ndist/scripts/release: LICENSE.TXT is not whole on the floppy image\n", 1}},
-                    ReleaseFailure{"Sums", {"FAIL_TOOL=sha256sum"}, {"", "sha256sum: failed as asked\n", 1}},
-                    ReleaseFailure{"NoLibc6Anywhere",
-                                   {"LACKS_LIBC6=zeta", "LACKS_LIBC6_EVERYWHERE=1"},
-                                   {"", "dist/scripts/release: found no libc6 package for zeta\n", 1}},
-                    ReleaseFailure{"NameTakenMeanwhile",
-                                   {"TAKEN_BY=sha256sum"},
-                                   {"",
-                                    "dist/scripts/release: FOLDER/omer-1.2.3 was made by another while this release was; "
-                                    "this one is not kept\n",
-                                    1},
-                                   0,
-                                   "omer-1.2.3/\nomer-1.2.3/file: another's\n\n"},
-                    ReleaseFailure{"InterruptedInAPackage", {"BLOCK_TOOL=cpack"}, {"", "", 130}, SIGINT},
-                    ReleaseFailure{"TerminatedInAZip", {"BLOCK_TOOL=zip"}, {"", "Terminated\n", 143}, SIGTERM}),
-    row_name);
+const ReleaseFailure kReleaseFailsCases[] = {
+    {"Tar", {"FAIL_TOOL=tar"}, {"", "tar: failed as asked\n", 1}},
+    {"Gzip", {"FAIL_TOOL=gzip"}, {"", "gzip: failed as asked\n", 1}},
+    {"Build", {"FAIL_TOOL=cmake"}, {"", "cmake: failed as asked\n", 1}},
+    {"Package", {"FAIL_TOOL=cpack"}, {"", "cpack: failed as asked\n", 1}},
+    {"Zip", {"FAIL_TOOL=zip"}, {"", "zip: failed as asked\n", 1}},
+    {"Floppy", {"FAIL_TOOL=mformat"}, {"", "mformat: failed as asked\n", 1}},
+    {"ShortWriteOnTheFloppy",
+     {"SHORT_WRITE=1"},
+     {"", "Short write\ndist/scripts/release: LICENSE.TXT is not whole on the floppy image\n", 1}},
+    {"Sums", {"FAIL_TOOL=sha256sum"}, {"", "sha256sum: failed as asked\n", 1}},
+    {"NoLibc6Anywhere",
+     {"LACKS_LIBC6=zeta", "LACKS_LIBC6_EVERYWHERE=1"},
+     {"", "dist/scripts/release: found no libc6 package for zeta\n", 1}},
+    {"NameTakenMeanwhile",
+     {"TAKEN_BY=sha256sum"},
+     {"",
+      "dist/scripts/release: FOLDER/omer-1.2.3 was made by another while this release was; "
+      "this one is not kept\n",
+      1},
+     0,
+     "omer-1.2.3/\nomer-1.2.3/file: another's\n\n"},
+    {"InterruptedInAPackage", {"BLOCK_TOOL=cpack"}, {"", "", 130}, SIGINT},
+    {"TerminatedInAZip", {"BLOCK_TOOL=zip"}, {"", "Terminated\n", 143}, SIGTERM},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, ReleaseFails, testing::ValuesIn(kReleaseFailsCases), row_name);
 
 // From a bare clone: it installs what it needs first, as the build does.
 TEST_F(Release, InstallsWhatItNeeds) {
@@ -1061,7 +1058,7 @@ TEST_F(Release, TakesItsTimeFromFactsButForSourceDateEpoch) {
 // release, with no network, takes them from there.
 TEST_F(Release, FetchesEachLibc6PackageOnceAndKeepsIt) {
     ASSERT_EQ(release().status, 0);
-    EXPECT_NE(tools_.read("apt-get.log").find(" download libc6:zeta\n"), std::string::npos) << tools_.read("apt-get.log");
+    EXPECT_THAT(tools_.read("apt-get.log"), testing::HasSubstr(" download libc6:zeta\n"));
     EXPECT_TRUE(fs::exists(tools_.path() + "/libc6/libc6_2.36-9_zeta.deb"));
     const std::string sums = read_file(made() + "/SHA256SUMS");
     fs::remove_all(made());
@@ -1069,10 +1066,7 @@ TEST_F(Release, FetchesEachLibc6PackageOnceAndKeepsIt) {
     EXPECT_EQ(release({"FAIL_TOOL=apt-get"}).status, 0);
     EXPECT_EQ(tools_.read("apt-get.log"), "");
     EXPECT_EQ(read_file(made() + "/SHA256SUMS"), sums);
-    std::vector<std::string> cached;
-    for (const auto& entry : fs::directory_iterator(tools_.path() + "/libc6"))
-        cached.push_back(entry.path().filename().string());
-    EXPECT_EQ(cached, std::vector<std::string>{"libc6_2.36-9_zeta.deb"});
+    EXPECT_EQ(sorted_names(tools_.path() + "/libc6"), std::vector<std::string>{"libc6_2.36-9_zeta.deb"});
 }
 
 // Each build is the kit's, without its tests: the native one and each
@@ -1098,9 +1092,8 @@ TEST_F(Release, FetchesALibc6PackageThatTheMachinesSourcesLackFromDebian13) {
     const std::string log = tools_.read("apt-get.log");
     const size_t first = log.find(" download libc6:zeta\n"), second = log.find(" download libc6:zeta\n", first + 1);
     ASSERT_NE(second, std::string::npos) << log;
-    EXPECT_NE(log.find("Types: deb\nURIs: http://deb.example/debian\nSuites: trixie\nComponents: main\n"), std::string::npos)
-        << log;
-    EXPECT_EQ(log.substr(0, first).find("SourceParts="), std::string::npos) << log;
+    EXPECT_THAT(log, testing::HasSubstr("Types: deb\nURIs: http://deb.example/debian\nSuites: trixie\nComponents: main\n"));
+    EXPECT_THAT(log.substr(0, first), testing::Not(testing::HasSubstr("SourceParts="))) << log;
     EXPECT_NE(log.rfind("Dir::Etc::SourceParts=", second), std::string::npos) << log;
 }
 
@@ -1131,12 +1124,11 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     bare.push_back("NOT_INSTALLED=1");
     Outcome ran = release(bare);
     EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_NE(tools_.read("apt-get.log").find(" install -y --no-remove --no-install-recommends cmake ninja-build g++ "
-                                              "g++-mingw-w64-x86-64 dpkg-dev file mtools zip gpg gpg-agent apt-utils "
-                                              "g++-zeta-linux-gnu\n"),
-              std::string::npos)
-        << tools_.read("apt-get.log");
-    EXPECT_NE(ran.out.find("  SHA256SUMS.asc\n"), std::string::npos) << ran.out;
+    EXPECT_THAT(tools_.read("apt-get.log"),
+                testing::HasSubstr(" install -y --no-remove --no-install-recommends cmake ninja-build g++ "
+                                   "g++-mingw-w64-x86-64 dpkg-dev file mtools zip gpg gpg-agent apt-utils "
+                                   "g++-zeta-linux-gnu\n"));
+    EXPECT_THAT(ran.out, testing::HasSubstr("  SHA256SUMS.asc\n"));
     EXPECT_TRUE(ran.out.ends_with(" SHA256SUMS\napt/ holds its apt repository, signed by the key " + fingerprint +
                                   ",\nwhich omer-archive-keyring.pgp and .asc hold.\n"
                                   "No keyring package: OMER_APT_URL names no address of the repository.\n"))
@@ -1144,14 +1136,14 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     Outcome verified = run_tool(
         {GPG, "--batch", "--status-fd", "1", "--verify", made() + "/SHA256SUMS.asc", made() + "/SHA256SUMS"}, env);
     EXPECT_EQ(verified.status, 0) << verified.err;
-    EXPECT_NE(verified.out.find("[GNUPG:] VALIDSIG " + fingerprint + " "), std::string::npos) << verified.out;
+    EXPECT_THAT(verified.out, testing::HasSubstr("[GNUPG:] VALIDSIG " + fingerprint + " "));
     // The key for apt, as the release's sums list it; the repository of
     // every package, signed by the key named.
     const std::vector<std::string> summed = names_summed(read_file(made() + "/SHA256SUMS"));
     for (const char* key : {"omer-archive-keyring.asc", "omer-archive-keyring.pgp"})
-        EXPECT_NE(std::find(summed.begin(), summed.end(), key), summed.end()) << key;
+        EXPECT_THAT(summed, testing::Contains(key));
     Outcome shown = run_tool({GPG, "--batch", "--with-colons", "--show-keys", made() + "/omer-archive-keyring.pgp"});
-    EXPECT_NE(shown.out.find(":" + fingerprint + ":"), std::string::npos) << shown.out << shown.err;
+    EXPECT_THAT(shown.out, testing::HasSubstr(":" + fingerprint + ":")) << shown.err;
     const std::vector<std::string> shown_lines = lines_of(shown.out);
     EXPECT_EQ(std::count_if(shown_lines.begin(), shown_lines.end(), [](const std::string& line) { return line.rfind("pub:", 0) == 0; }),
               1) << shown.out;
@@ -1331,37 +1323,38 @@ TEST_P(WinePrefix, StartsInStepsAndShowsTheirLogWhereOneGoesWrong) {
     EXPECT_EQ(read_file(prefix + ".log"), log);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Start, WinePrefix,
-    testing::Values(WinePrefixCase{"BootsThenStartsATestsServerThatEndsByItself", {}, 5, ""},
-                    WinePrefixCase{"BootFails", {"FAIL_CALL=wine64 wineboot --init"}, 2, "failed with status 3"},
-                    WinePrefixCase{"ServerThatMadeThePrefixDoesNotEnd",
-                                   {"HANG_CALL=wineserver -w", "WINE_PREFIX_WAIT=2"}, 3,
-                                   "had not ended 2 seconds after the start began"}),
-    row_name);
+const WinePrefixCase kWinePrefixCases[] = {
+    {"BootsThenStartsATestsServerThatEndsByItself", {}, 5, ""},
+    {"BootFails", {"FAIL_CALL=wine64 wineboot --init"}, 2, "failed with status 3"},
+    {"ServerThatMadeThePrefixDoesNotEnd",
+     {"HANG_CALL=wineserver -w", "WINE_PREFIX_WAIT=2"}, 3,
+     "had not ended 2 seconds after the start began"},
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Trees, ReleaseOfACommit,
-    testing::Values(
-        DirtyTree{"UntrackedFile", "true",
-                  "dist/scripts/release: the release is of the commit, without these changes:\n?? notes-private.txt\n", 0},
-        DirtyTree{"EditedFile", "echo edited >README.md",
-                  "dist/scripts/release: the release is of the commit, without these changes:\n M README.md\n?? "
-                  "notes-private.txt\n",
-                  0},
-        DirtyTree{"EditGitIsToldToOverlook",
-                  "git update-index --assume-unchanged README.md && echo edited >README.md && rm notes-private.txt", "",
-                  0},
-        DirtyTree{"ModeBitsGitIsToldToOverlook",
-                  "git config core.fileMode false && chmod -x tools/run && rm notes-private.txt", "", 0},
-        DirtyTree{"TreeThroughALink", "echo edited >README.md && rm notes-private.txt",
-                  "dist/scripts/release: the release is of the commit, without these changes:\n M README.md\n", 0, true},
-        DirtyTree{"BrokenRepository", "rm -r .git/objects/?? && rm notes-private.txt",
-                  "fatal: bad object HEAD\n", 128},
-        DirtyTree{"OwnedByAnother", "chown -R 12345 . && rm notes-private.txt",
-                  "fatal: detected dubious ownership in repository at 'TREE'\nTo add an exception for this directory, "
-                  "call:\n\n\tgit config --global --add safe.directory TREE\n",
-                  128, false, true}),
-    row_name);
+INSTANTIATE_TEST_SUITE_P(Start, WinePrefix, testing::ValuesIn(kWinePrefixCases), row_name);
+
+const DirtyTree kReleaseOfACommitCases[] = {
+    {"UntrackedFile", "true",
+     "dist/scripts/release: the release is of the commit, without these changes:\n?? notes-private.txt\n", 0},
+    {"EditedFile", "echo edited >README.md",
+     "dist/scripts/release: the release is of the commit, without these changes:\n M README.md\n?? "
+     "notes-private.txt\n",
+     0},
+    {"EditGitIsToldToOverlook",
+     "git update-index --assume-unchanged README.md && echo edited >README.md && rm notes-private.txt", "",
+     0},
+    {"ModeBitsGitIsToldToOverlook",
+     "git config core.fileMode false && chmod -x tools/run && rm notes-private.txt", "", 0},
+    {"TreeThroughALink", "echo edited >README.md && rm notes-private.txt",
+     "dist/scripts/release: the release is of the commit, without these changes:\n M README.md\n", 0, true},
+    {"BrokenRepository", "rm -r .git/objects/?? && rm notes-private.txt",
+     "fatal: bad object HEAD\n", 128},
+    {"OwnedByAnother", "chown -R 12345 . && rm notes-private.txt",
+     "fatal: detected dubious ownership in repository at 'TREE'\nTo add an exception for this directory, "
+     "call:\n\n\tgit config --global --add safe.directory TREE\n",
+     128, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Trees, ReleaseOfACommit, testing::ValuesIn(kReleaseOfACommitCases), row_name);
 
 }  // namespace
