@@ -10,14 +10,10 @@ add_library(omer_time64 INTERFACE)
 target_compile_definitions(omer_time64 INTERFACE _FILE_OFFSET_BITS=64 _TIME_BITS=64)
 target_link_libraries(omer PRIVATE omer_time64)
 
-# Hardened as Debian builds its programs: each flag that dpkg-buildflags
-# gives on some architecture, where this compiler takes it for this
-# target (-fcf-protection on x86 alone, -mbranch-protection on arm64),
-# and where the flags given (a distribution's CXXFLAGS, say) do not
-# already choose it.  A flag that the compiler only warns of, as clang
-# does of -mbranch-protection on x86 ("argument unused"), is not taken.
-# A packager whose flags bring their own hardening, or none, turns this
-# off and is given none of these.
+# Debian's hardening flags, each only where this compiler takes it for
+# this target (-Werror: clang only warns of an unused -mbranch-protection)
+# and the flags given do not already choose it, so that none is given
+# twice or undoes a packager's (doc/testing.md).
 option(OMER_HARDENING "Harden the program as Debian does, where the flags given do not already choose it" ON)
 # A program for any Linux of its architecture: linked statically, and a
 # static position-independent executable where the toolchain takes it.

@@ -1,30 +1,16 @@
-# Run by `cmake --install` before and after each of its install rules:
-# appends to OMER_INSTALL_RECORD the files that the rule puts in the
-# folder OMER_RECORD_DIR, by their canonical paths (absolute, with no
-# symbolic link, "." or ".." in them), fixed here, so that the uninstall
-# never has to resolve a path itself.  An install that stops half way,
-# inside a rule too, still leaves a record of all it may have put in
-# place.  The lines (the uninstall reads them; the latest for a path
-# counts):
-#   prefix PATH       the canonical prefix, under DESTDIR, of the install
-#                     whose lines follow
-#   given PATH        that prefix as the install was given it, made
-#                     absolute, which is how dpkg may know its files
-#   folder PATH       the package's own folder
-#   was SUM|none PATH what stood at PATH before the copy, by its SHA-256
-#   copy SUM PATH     the copy begins, of a source of that SHA-256
-#   SUM PATH          the file as the rule left it (a strip may change it)
-# CPack runs the same install rules into its staging folder, and not as a
-# script of its own, so CMAKE_SCRIPT_MODE_FILE tells the two apart.
-# Paths are kept in quoted strings, never in lists, so that any byte but
-# a line end may be in them.
+# Run by `cmake --install` before and after each install rule: records
+# by canonical path what the rule puts in OMER_RECORD_DIR, so that the
+# uninstall never resolves a path and can undo an install that stopped
+# half way.  doc/install.md lists the lines.  CPack runs the same rules,
+# not in script mode, and is not recorded.  Paths stay in quoted
+# strings, never lists, so that any byte but a line end may be in them.
 if(NOT DEFINED CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
 # The canonical form of the absolute path: the real path of the part that
-# exists, and the rest, which the install makes as real folders, as it
-# stands.  A dangling symbolic link on the way would be written through.
+# exists, and the rest, which the install makes as real folders, as
+# given.  A dangling symbolic link on the way would be written through.
 function(omer_canonical variable path)
   set(rest "")
   set(at "${path}")

@@ -1,6 +1,5 @@
-# The tests come in groups, each with a label of its own: those of the
-# program in tests/, those of the kit in dist/tests/, which each include
-# this file.  Without what
+# The tests come in groups, each with a label of its own: the program's
+# in tests/, the kit's in dist/tests/; both include this file.  Without what
 # a group, or a part of one, needs, the program still builds and the
 # suite holds, in its place, one test that names the Debian packages to
 # install: skipped in a plain build, as a distribution configures it, and
@@ -98,11 +97,8 @@ else()
   set(libfaketime "")  # the groups that need it say so; the others use the shim's clock
 endif()
 
-# A group's GoogleTest program, GROUP_tests, built from SOURCES with the
-# DEFINITIONS that it is compiled with, linked with LIBRARIES, and built
-# after the targets it RUNS; its tests, but for those of the GoogleTest
-# patterns that it LEAVES_OUT, carry the group's label, a temporary
-# folder in this build, and any more PROPERTIES.
+# test_group(GROUP SOURCES... DEFINITIONS... LIBRARIES... RUNS... LEAVES_OUT... PROPERTIES...):
+# GROUP_tests, each test labelled GROUP, with its TMPDIR in this build.
 function(test_group group)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;DEFINITIONS;LIBRARIES;RUNS;LEAVES_OUT;PROPERTIES")
   add_executable(${group}_tests ${arg_SOURCES})

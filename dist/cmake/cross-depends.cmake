@@ -1,9 +1,7 @@
-# omer_cross_depends(ARCH LIBC6_DEB PROGRAM SCRATCH): sets the Depends of
-# a cross build's package as dpkg-shlibdeps gives them for PROGRAM on
-# ARCH, against the symbols file of that architecture's libc6 package
-# LIBC6_DEB.  dpkg-shlibdeps reads the symbols of a library that it finds
-# in a package's build tree, debian/PACKAGE/ beside the DEBIAN folder
-# that holds its control files; SCRATCH is made into such a tree.
+# omer_cross_depends(ARCH LIBC6_DEB PROGRAM SCRATCH): a cross build's
+# Depends, from dpkg-shlibdeps as a native build's are (doc/porting.md).
+# dpkg-shlibdeps reads a library's symbols only from a package build tree
+# (debian/PACKAGE/DEBIAN), so SCRATCH is made into one.
 function(omer_cross_depends arch libc6_deb program scratch)
   if(NOT arch OR NOT EXISTS "${libc6_deb}")
     message(FATAL_ERROR "The .deb of a cross build needs its architecture (dpkg-architecture, from dpkg-dev) "

@@ -1,10 +1,6 @@
-# Run by CPack after it has made each .deb, to finish its control file
-# with the two fields that CPack cannot give: Installed-Size, which it
-# counts too high (a folder as the bytes that the file system gives it),
-# set to dpkg's own figure, each regular file rounded up to a KiB and one
-# for every other entry, the top folder too; and Multi-Arch, for which it
-# has no setting.  Then it packs the package again with the dpkg-deb
-# that cpack-project.cmake found.
+# Run by CPack after each .deb: CPack counts Installed-Size too high (a
+# folder as its size on disk) and has no Multi-Arch, so both are set here,
+# the first as dpkg counts it, and the package is packed again.
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   set(tree "${deb}.tree")
   file(REMOVE_RECURSE "${tree}")

@@ -1,11 +1,9 @@
 # cmake -DPROGRAM=FILE -DSTRIP=TOOL -DNAME=NAME -DFOLDER=DIR -DEPOCH=SECONDS
 #       "-DFILES=FILE;..." -P linux-archive.cmake
 #
-# The static program's archive for any Linux, FOLDER/NAME.tar.gz: the
-# program, stripped, and FILES beside it in NAME/, each with the time
-# SOURCE_DATE_EPOCH or EPOCH, owned by root, in name order, so that the
-# same sources give the same bytes.  It is written under a temporary
-# name and renamed once whole.
+# FOLDER/NAME.tar.gz: the program, stripped, and FILES in NAME/, with one
+# time (SOURCE_DATE_EPOCH or EPOCH), owner and order, so that the same
+# sources give the same bytes; renamed into place once whole.
 set(stage ${FOLDER}/linux-archive)
 file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${stage}/${NAME})
