@@ -6,10 +6,11 @@ if(OMER_PLATFORM STREQUAL "dos")
   set(NOTE_CONSOLE "MS-DOS")
   set(NOTE_PROGRAM "OMER")
   set(NOTE_EXAMPLE "    C:\\>OMER")
-  set(NOTE_REASONS "REASON is DOS's own words for what went wrong: Access denied, Invalid
-handle or Insufficient memory; Insufficient disk space for a write cut
-short; error N for any other code. The errorlevel is then ${OMER_EXIT_FAILURE}, and ${OMER_EXIT_SUCCESS} when
-both lines were written: IF ERRORLEVEL ${OMER_EXIT_FAILURE} in a batch file tells a failure.")
+  set(reasons "REASON is DOS's own words for what went wrong: ${OMER_DOS_REASONS};
+${OMER_DOS_SHORT_WRITE} for a write cut short; error N for any other code. The errorlevel
+is then ${OMER_EXIT_FAILURE}, and ${OMER_EXIT_SUCCESS} when both lines were written: IF ERRORLEVEL ${OMER_EXIT_FAILURE} in a batch
+file tells a failure.")
+  omer_fill(NOTE_REASONS reasons 74)
   set(program_file OMER.COM)
   set(text_suffix .TXT)  # 8.3 names
 else()

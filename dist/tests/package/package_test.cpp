@@ -221,6 +221,55 @@ TEST_P(ReleaseNotes, GiveTheDateAndTheChangelog) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReleaseNotes, testing::ValuesIn(kNotesCases), row_name);
 
+// What the notes take from the program's sources, by doc/prose.cmake, in
+// a copy of those sources where a row has changed os_dos.cpp's table of
+// reasons: each that it names, and a write cut short apart; without the
+// latter the configure stops.
+struct ProseCase {
+    std::string name;
+    std::string before, after;  // a line of os_dos.cpp, and what it becomes
+    Outcome printed;
+};
+
+const std::string kShortWriteCase = "    case kShortWrite: return \"Insufficient disk space\";\n";
+
+const ProseCase kProseCases[] = {
+    {"AsTheProgramHasThem", "", "",
+     {"Access denied, Invalid handle or Insufficient memory\nInsufficient disk space\nnine\n", "", 0}},
+    {"AnotherReasonJoinsTheList", kShortWriteCase, "    case kFileNotFound: return \"File not found\";\n" + kShortWriteCase,
+     {"Access denied, Invalid handle, Insufficient memory or File not found\nInsufficient disk space\nnine\n", "", 0}},
+    {"NoWordsForAShortWriteStopIt", kShortWriteCase, "",
+     {"", "os_dos.cpp names no reason for a failure, or none for a write cut short", 1}},
+};
+
+class ProseFacts : public testing::TestWithParam<ProseCase> {};
+
+TEST_P(ProseFacts, FollowTheProgramsSources) {
+    const ProseCase& row = GetParam();
+    TempDir tree;
+    for (const char* file : {"doc/prose.cmake", "src/frame/run.h", "src/exhortations/exhortations.h",
+                             "src/exhortations/exhortations.cpp", "src/platform/os_dos.cpp"}) {
+        fs::create_directories((fs::path(tree.path()) / file).parent_path());
+        fs::copy_file(std::string(SOURCE_DIR "/") + file, tree.path() + "/" + file);
+    }
+    if (!row.before.empty()) {
+        std::string dos = read_file(tree.path() + "/src/platform/os_dos.cpp");
+        const size_t at = dos.find(row.before);
+        ASSERT_NE(at, std::string::npos) << "os_dos.cpp has no line " << row.before;
+        write_file(tree.path() + "/src/platform/os_dos.cpp", dos.replace(at, row.before.size(), row.after));
+    }
+    Outcome read = run_tool({CMAKE_COMMAND, "-DTREE=" + tree.path(), "-P", SOURCE_DIR "/dist/tests/package/prose-facts.cmake"});
+    if (row.printed.status == 0) {
+        EXPECT_EQ(read, row.printed);
+    } else {
+        EXPECT_THAT(cmake_message(read.err), testing::HasSubstr(row.printed.err)) << read.err;
+        EXPECT_EQ(read.out, "");
+        EXPECT_EQ(read.status, row.printed.status);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProseFacts, testing::ValuesIn(kProseCases), row_name);
+
 // The README serves every version alike: it names none.
 TEST(Readme, NamesNoVersion) {
     const std::string readme = read_file(SOURCE_DIR "/README.md");

@@ -1,0 +1,6 @@
+# cmake -DTREE=DIR -P prose-facts.cmake: prints, one to a line, what
+# DIR/doc/prose.cmake makes of DIR/src for the notes: DOS's reasons, its
+# words for a write cut short, the count of texts in words.
+include(${TREE}/doc/prose.cmake)
+execute_process(COMMAND ${CMAKE_COMMAND} -E echo
+  "${OMER_DOS_REASONS}\n${OMER_DOS_SHORT_WRITE}\n${OMER_EXHORTATION_COUNT_WORD}")
