@@ -223,21 +223,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReleaseNotes, testing::ValuesIn(kNotesCases), ro
 
 // What the notes take from the program's sources, by doc/prose.cmake, in
 // a copy of those sources where a row has changed os_dos.cpp's table of
-// reasons: each that it names, and a write cut short apart; without the
-// latter the configure stops.
+// reasons: each that it names, and a write cut short apart (without the
+// latter the configure stops); and a text filled to a width of 9.
 struct ProseCase {
     std::string name;
     std::string before, after;  // a line of os_dos.cpp, and what it becomes
     Outcome printed;
 };
 
+const std::string kFilled = "a bb ccc;\ndddd\neeeee\n";
 const std::string kShortWriteCase = "    case kShortWrite: return \"Insufficient disk space\";\n";
 
 const ProseCase kProseCases[] = {
     {"AsTheProgramHasThem", "", "",
-     {"Access denied, Invalid handle or Insufficient memory\nInsufficient disk space\nnine\n", "", 0}},
+     {"Access denied, Invalid handle or Insufficient memory\nInsufficient disk space\nnine\n" + kFilled, "", 0}},
     {"AnotherReasonJoinsTheList", kShortWriteCase, "    case kFileNotFound: return \"File not found\";\n" + kShortWriteCase,
-     {"Access denied, Invalid handle, Insufficient memory or File not found\nInsufficient disk space\nnine\n", "", 0}},
+     {"Access denied, Invalid handle, Insufficient memory or File not found\nInsufficient disk space\nnine\n" + kFilled, "", 0}},
     {"NoWordsForAShortWriteStopIt", kShortWriteCase, "",
      {"", "os_dos.cpp names no reason for a failure, or none for a write cut short", 1}},
 };
