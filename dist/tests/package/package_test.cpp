@@ -236,9 +236,9 @@ const std::string kShortWriteCase = "    case kShortWrite: return \"Insufficient
 
 const ProseCase kProseCases[] = {
     {"AsTheProgramHasThem", "", "",
-     {"Access denied, Invalid handle or Insufficient memory\nInsufficient disk space\nnine\n" + kFilled, "", 0}},
+     {"Access denied, Invalid handle or Insufficient memory\nInsufficient disk space\n" + kFilled, "", 0}},
     {"AnotherReasonJoinsTheList", kShortWriteCase, "    case kFileNotFound: return \"File not found\";\n" + kShortWriteCase,
-     {"Access denied, Invalid handle, Insufficient memory or File not found\nInsufficient disk space\nnine\n" + kFilled, "", 0}},
+     {"Access denied, Invalid handle, Insufficient memory or File not found\nInsufficient disk space\n" + kFilled, "", 0}},
     {"NoWordsForAShortWriteStopIt", kShortWriteCase, "",
      {"", "os_dos.cpp names no reason for a failure, or none for a write cut short", 1}},
 };
