@@ -23,6 +23,10 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   # A command whose interface is its output serves every architecture.
   string(REGEX REPLACE "(^|\n)(Architecture: [^\n]+\n)" "\\1\\2Multi-Arch: foreign\n" control "${control}")
   file(WRITE "${tree}/DEBIAN/control" "${control}")
+  # dpkg-deb lowers a later time to SOURCE_DATE_EPOCH, but keeps an earlier
+  # one: each entry gets it, as a release dated after its build needs.
+  execute_process(COMMAND find "${tree}" -exec touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" "{}" +
+    COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND "${OMER_DPKG_DEB}" --root-owner-group -Zgzip -z9 --build "${tree}" "${deb}"
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   file(REMOVE_RECURSE "${tree}")

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -686,6 +687,33 @@ TEST(LinuxArchive, MembersCarrySourceDateEpochWhereGivenAndTheReleasesTimeElse) 
             members.push_back(w[3] + " " + w[4] + " " + w[5]);
         }
         EXPECT_EQ(members, (std::vector<std::string>{time + " archive/", time + " archive/LICENSE", time + " archive/omer"}));
+    }
+}
+
+// Every member of the package, its control's too, carries
+// SOURCE_DATE_EPOCH, also where that comes after the build: dpkg-deb only
+// lowers a later time to it, and would leave the build's own.
+TEST(DebianPackageTimes, AreSourceDateEpochBeforeAndAfterTheBuild) {
+    TempDir work;
+    for (const auto& [given, time] : {std::pair{"86400", "1970-01-02 00:00:00"},
+                                      std::pair{"4102444800", "2100-01-01 00:00:00"}}) {
+        SCOPED_TRACE(std::string("SOURCE_DATE_EPOCH=") + given);
+        const std::string folder = work.path() + "/" + given;
+        Outcome packed = run_tool({CPACK_COMMAND, "-G", "DEB", "--config", KIT_BUILD_DIR "/CPackConfig.cmake", "-B", folder},
+                                  {std::string("SOURCE_DATE_EPOCH=") + given});
+        ASSERT_EQ(packed.status, 0) << packed.out << packed.err;
+        std::set<std::string> times;
+        for (const char* part : {"--fsys-tarfile", "--ctrl-tarfile"}) {
+            const std::string listing = "\"$0\" " + std::string(part) + " \"$1\" | tar -tv --full-time --utc";
+            Outcome listed = run_tool({"/bin/sh", "-c", listing, DPKG_DEB, deb_in(folder)});
+            ASSERT_EQ(listed.status, 0) << listed.err;
+            for (const std::string& line : lines_of(listed.out)) {
+                const auto w = words(line);
+                ASSERT_GE(w.size(), 6u) << line;
+                times.insert(w[3] + " " + w[4]);
+            }
+        }
+        EXPECT_EQ(times, std::set<std::string>{time});
     }
 }
 
