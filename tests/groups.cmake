@@ -49,6 +49,29 @@ function(check_tools result)
   set(${result} "${absent}" PARENT_SCOPE)
 endfunction()
 
+# The tools that the groups of both layers run: dpkg-buildflags, Wine,
+# DOSBox and mtools.
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+# Wine's 64-bit loader and its server, where Debian puts them: under
+# /usr/lib/wine up to Debian 13, under the multiarch folder after it.
+set(wine_folders /usr/lib/wine /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/wine /usr/lib/x86_64-linux-gnu/wine)
+find_program(WINE64 NAMES wine64 wine PATHS ${wine_folders} NO_DEFAULT_PATH)
+find_program(WINESERVER wineserver PATHS ${wine_folders} NO_DEFAULT_PATH)
+find_program(DOSBOX dosbox)
+find_program(MCOPY mcopy)
+find_program(MDIR mdir)
+
+# A Wine prefix of the tests' own, set up before the group's tests and
+# its server stopped after them; the kit's release tests have one too.
+function(wine_prefix_fixture group prefix)
+  foreach(action start stop)
+    add_test(NAME ${group}.wine.${action}
+      COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/wine-prefix ${action} ${prefix} ${WINE64} ${WINESERVER})
+  endforeach()
+  set_tests_properties(${group}.wine.start PROPERTIES FIXTURES_SETUP ${group} LABELS ${group} TIMEOUT 300)
+  set_tests_properties(${group}.wine.stop PROPERTIES FIXTURES_CLEANUP ${group} LABELS ${group})
+endfunction()
+
 # Tests write only inside this build: their temporary folders too.
 set(test_tmp ${CMAKE_CURRENT_BINARY_DIR}/tmp)
 file(MAKE_DIRECTORY ${test_tmp})
@@ -57,7 +80,9 @@ file(MAKE_DIRECTORY ${test_tmp})
 # a cross build the sources that libgtest-dev ships, built here by the
 # target's compiler, since the installed library is the build machine's.
 set(googletest_sources /usr/src/googletest)
-if(CMAKE_CROSSCOMPILING AND EXISTS ${googletest_sources}/CMakeLists.txt)
+if(CMAKE_CROSSCOMPILING AND TARGET gtest)
+  # Built already, for the other layer's groups.
+elseif(CMAKE_CROSSCOMPILING AND EXISTS ${googletest_sources}/CMakeLists.txt)
   set(BUILD_GMOCK ON)
   set(INSTALL_GTEST OFF)
   add_subdirectory(${googletest_sources} googletest EXCLUDE_FROM_ALL)

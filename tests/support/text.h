@@ -25,6 +25,14 @@ inline std::vector<std::string> words(const std::string& text) {
     return found;
 }
 
+// A count of texts in words, as the page, the notes and the .deb's
+// description give it: "" past twelve.
+inline std::string count_in_words(int count) {
+    static const char* const kWords[] = {"one", "two", "three", "four",   "five",  "six",
+                                         "seven", "eight", "nine", "ten", "eleven", "twelve"};
+    return count >= 1 && count <= 12 ? kWords[count - 1] : "";
+}
+
 // A JSON string's text, from just after its opening quote: its escapes
 // undone, up to its closing quote.
 inline std::string json_text(const std::string& from) {

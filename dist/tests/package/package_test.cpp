@@ -41,122 +41,6 @@ TEST(ManualPage, RendersWithoutWarnings) {
     EXPECT_EQ(ran, (Outcome{"", "", 0}));
 }
 
-// The page as made from doc/omer.1.in, a line each.
-std::vector<std::string> page_lines() { return lines_of(read_file(BUILD_DIR "/omer.1")); }
-
-// A line of the page's source as groff prints it: "\-" is a plain
-// hyphen, "\&" nothing and "\e" a backslash.
-std::string as_printed(const std::string& line) {
-    std::string text;
-    for (size_t at = 0; at < line.size(); ++at)
-        if (line[at] == '\\' && at + 1 < line.size() && (line[at + 1] == '-' || line[at + 1] == '&' || line[at + 1] == 'e'))
-            text += line[++at] == '-' ? "-" : line[at] == 'e' ? "\\" : "";
-        else
-            text += line[at];
-    return text;
-}
-
-// The page lists the texts that the program picks from, each as it
-// prints it, in its one block of lines kept as they stand (.nf to .fi).
-TEST(ManualPage, ListsEachExhortationAsTheProgramHasIt) {
-    std::vector<std::vector<std::string>> blocks;
-    bool in_block = false;
-    for (const std::string& line : page_lines()) {
-        if (line == ".nf") {
-            in_block = true;
-            blocks.emplace_back();
-        } else if (line == ".fi") {
-            in_block = false;
-        } else if (in_block && !line.empty() && line[0] != '.') {
-            blocks.back().push_back(as_printed(line));
-        }
-    }
-    std::vector<std::string> texts;
-    for (int32_t slot = 1; slot <= kExhortationCount; ++slot)
-        texts.push_back(exhortation(slot));
-    EXPECT_EQ(blocks, std::vector<std::vector<std::string>>{texts});
-}
-
-// The count of texts in words, as the page, the notes and the .deb's
-// description give it.
-std::string count_in_words() {
-    static const char* const kWords[] = {"one", "two", "three", "four",   "five",  "six",
-                                         "seven", "eight", "nine", "ten", "eleven", "twelve"};
-    return kExhortationCount >= 1 && kExhortationCount <= 12 ? kWords[kExhortationCount - 1] : "";
-}
-
-// Each place of the page that counts the texts, by the words around the
-// count; the right count must stand there, and nothing else.
-TEST(ManualPage, CountsTheExhortationsAsTheProgramHasThem) {
-    const std::string page = read_file(BUILD_DIR "/omer.1");
-    const std::regex counted("one of ([a-z]+) short exhortations|The ([a-z]+) are:");
-    std::vector<std::string> counts;
-    for (std::sregex_iterator at(page.begin(), page.end(), counted), end; at != end; ++at)
-        counts.push_back((*at)[1].matched ? (*at)[1] : (*at)[2]);
-    EXPECT_EQ(counts, std::vector<std::string>(2, count_in_words()));
-}
-
-// What the program can write on standard error, one case for each way
-// that it fails: the line's start, up to the reason that the system gives.
-struct Failing {
-    static inline int fails_at;  // 1 the date, 2 the time, 3 the write, 4 the close
-    static inline std::string err;
-    static bool date(CalendarDate& d) { return d = CalendarDate{2026, 4, 10}, fails_at != 1; }
-    static bool time(ClockTime& t) { return t = ClockTime{10, 0, 0, 0}, fails_at != 2; }
-    static bool out(const char*, size_t) { return fails_at != 3; }
-    static bool err_sink(const char* bytes, size_t count) { return err.append(bytes, count), true; }
-    static bool close() { return fails_at != 4; }
-    static const char* reason() { return "REASON"; }
-    static uint32_t code() { return 0; }
-};
-
-struct ErrorLines {
-    std::vector<std::string> starts;
-    std::vector<int> statuses;
-    bool operator==(const ErrorLines&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const ErrorLines& lines) {
-    for (const std::string& start : lines.starts)
-        os << '"' << start << "\" ";
-    for (int status : lines.statuses)
-        os << status << ' ';
-    return os;
-}
-
-ErrorLines written_by_the_program() {
-    ErrorLines lines;
-    for (Failing::fails_at = 1; Failing::fails_at <= 4; ++Failing::fails_at) {
-        Failing::err.clear();
-        lines.statuses.push_back(run(System{Failing::date, Failing::time, Failing::out, Failing::err_sink, Failing::close,
-                                            Failing::reason, Failing::code, "\n"}));
-        const std::string start = Failing::err.substr(0, Failing::err.rfind("REASON\n"));
-        if (std::find(lines.starts.begin(), lines.starts.end(), start) == lines.starts.end())
-            lines.starts.push_back(start);
-    }
-    Failing::fails_at = 0;
-    lines.statuses.push_back(run(System{Failing::date, Failing::time, Failing::out, Failing::err_sink, Failing::close,
-                                        Failing::reason, Failing::code, "\n"}));
-    std::sort(lines.statuses.begin(), lines.statuses.end());
-    lines.statuses.erase(std::unique(lines.statuses.begin(), lines.statuses.end()), lines.statuses.end());
-    return lines;
-}
-
-// The page's EXIT STATUS: each status that the program can end with, and
-// each line that it can write on a failure, its start as it writes it.
-TEST(ManualPage, GivesEachErrorLineAndStatusAsTheProgramHasThem) {
-    ErrorLines listed;
-    const std::vector<std::string> lines = page_lines();
-    const std::regex error_line(R"re(\.BI "([^"]*)" reason)re"), status(R"(\.B ([0-9]+))");
-    std::smatch match;
-    for (size_t at = 0; at < lines.size(); ++at) {
-        if (std::regex_match(lines[at], match, error_line))
-            listed.starts.push_back(as_printed(match[1]));
-        else if (at > 0 && lines[at - 1] == ".TP" && std::regex_match(lines[at], match, status))
-            listed.statuses.push_back(std::stoi(match[1]));
-    }
-    EXPECT_EQ(listed, written_by_the_program());
-}
-
 // The release notes as the configure reads them: the release's date in
 // seconds, and every entry in the package's changelog, in Debian's form,
 // with a ";" (a CMake list's separator) kept; and the configure stopped
@@ -222,55 +106,6 @@ TEST_P(ReleaseNotes, GiveTheDateAndTheChangelog) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReleaseNotes, testing::ValuesIn(kNotesCases), row_name);
 
-// What the notes take from the program's sources, by doc/prose.cmake, in
-// a copy of those sources where a row has changed os_dos.cpp's table of
-// reasons: each that it names, and a write cut short apart (without the
-// latter the configure stops); and a text filled to a width of 9.
-struct ProseCase {
-    std::string name;
-    std::string before, after;  // a line of os_dos.cpp, and what it becomes
-    Outcome printed;
-};
-
-const std::string kFilled = "a bb ccc;\ndddd\neeeee\n";
-const std::string kShortWriteCase = "    case kShortWrite: return \"Insufficient disk space\";\n";
-
-const ProseCase kProseCases[] = {
-    {"AsTheProgramHasThem", "", "",
-     {"Access denied, Invalid handle or Insufficient memory\nInsufficient disk space\n" + kFilled, "", 0}},
-    {"AnotherReasonJoinsTheList", kShortWriteCase, "    case kFileNotFound: return \"File not found\";\n" + kShortWriteCase,
-     {"Access denied, Invalid handle, Insufficient memory or File not found\nInsufficient disk space\n" + kFilled, "", 0}},
-    {"NoWordsForAShortWriteStopIt", kShortWriteCase, "",
-     {"", "os_dos.cpp names no reason for a failure, or none for a write cut short", 1}},
-};
-
-class ProseFacts : public testing::TestWithParam<ProseCase> {};
-
-TEST_P(ProseFacts, FollowTheProgramsSources) {
-    const ProseCase& row = GetParam();
-    TempDir tree;
-    for (const char* file : {"doc/prose.cmake", "src/frame/run.h", "src/exhortations/exhortations.h",
-                             "src/exhortations/exhortations.cpp", "src/platform/os_dos.cpp"}) {
-        fs::create_directories((fs::path(tree.path()) / file).parent_path());
-        fs::copy_file(std::string(SOURCE_DIR "/") + file, tree.path() + "/" + file);
-    }
-    if (!row.before.empty()) {
-        std::string dos = read_file(tree.path() + "/src/platform/os_dos.cpp");
-        const size_t at = dos.find(row.before);
-        ASSERT_NE(at, std::string::npos) << "os_dos.cpp has no line " << row.before;
-        write_file(tree.path() + "/src/platform/os_dos.cpp", dos.replace(at, row.before.size(), row.after));
-    }
-    Outcome read = run_tool({CMAKE_COMMAND, "-DTREE=" + tree.path(), "-P", SOURCE_DIR "/dist/tests/package/prose-facts.cmake"});
-    if (row.printed.status == 0) {
-        EXPECT_EQ(read, row.printed);
-    } else {
-        EXPECT_THAT(cmake_message(read.err), testing::HasSubstr(row.printed.err)) << read.err;
-        EXPECT_EQ(read.out, "");
-        EXPECT_EQ(read.status, row.printed.status);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ProseFacts, testing::ValuesIn(kProseCases), row_name);
 
 // The README serves every version alike: it names none.
 TEST(Readme, NamesNoVersion) {
@@ -370,7 +205,7 @@ TEST_F(DebianPackage, CountsTheExhortationsAsTheProgramHasThem) {
     const std::regex counted("picked at random from ([a-z]+)\\.");
     std::smatch count;
     ASSERT_TRUE(std::regex_search(description, count, counted)) << description;
-    EXPECT_EQ(count[1], count_in_words());
+    EXPECT_EQ(count[1], count_in_words(kExhortationCount));
 }
 
 // A command whose interface is its output serves every architecture.
