@@ -11,6 +11,7 @@
 
 #include "exhortations/exhortations.h"
 #include "frame/run.h"
+#include "support/cmake_script.h"
 #include "support/rows.h"
 #include "support/run.h"
 #include "support/text.h"
@@ -18,9 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// What CMake's message() said on err, its lines joined again.
-std::string cmake_message(const std::string& err) { return std::regex_replace(err, std::regex("\n +"), " "); }
 
 // The page as made from doc/omer.1.in, a line each.
 std::vector<std::string> page_lines() { return lines_of(read_file(BUILD_DIR "/omer.1")); }
@@ -170,13 +168,7 @@ TEST_P(ProseFacts, FollowTheProgramsSources) {
         write_file(tree.path() + "/src/platform/os_dos.cpp", dos.replace(at, row.before.size(), row.after));
     }
     Outcome read = run_tool({CMAKE_COMMAND, "-DTREE=" + tree.path(), "-P", SOURCE_DIR "/tests/program/prose-facts.cmake"});
-    if (row.printed.status == 0) {
-        EXPECT_EQ(read, row.printed);
-    } else {
-        EXPECT_THAT(cmake_message(read.err), testing::HasSubstr(row.printed.err)) << read.err;
-        EXPECT_EQ(read.out, "");
-        EXPECT_EQ(read.status, row.printed.status);
-    }
+    expect_script_outcome(read, row.printed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProseFacts, testing::ValuesIn(kProseCases), row_name);

@@ -21,6 +21,7 @@
 #include "exhortations/exhortations.h"
 #include "frame/run.h"
 #include "support/debian.h"
+#include "support/cmake_script.h"
 #include "support/rows.h"
 #include "support/run.h"
 #include "support/text.h"
@@ -82,11 +83,6 @@ const NotesCase kNotesCases[] = {
     {"TopEntryOfAnotherDate", kTwoEntries, "1.0.1", "2028-03-01", {"", not_the_release("omer 1.0.1 (2028-03-01)"), 1}},
 };
 
-// What CMake's message() said on err, its lines joined again: CMake
-// indents and wraps them, between lines of its own that name the file
-// and the line.
-std::string cmake_message(const std::string& err) { return std::regex_replace(err, std::regex("\n +"), " "); }
-
 class ReleaseNotes : public testing::TestWithParam<NotesCase> {};
 
 TEST_P(ReleaseNotes, GiveTheDateAndTheChangelog) {
@@ -95,13 +91,7 @@ TEST_P(ReleaseNotes, GiveTheDateAndTheChangelog) {
     write_file(notes.path() + "/CHANGES", row.notes);
     Outcome read = run_tool({CMAKE_COMMAND, "-DNOTES=" + notes.path(), "-DVERSION=" + row.version,
                              "-DDATE=" + row.date, "-P", SOURCE_DIR "/dist/tests/package/release-notes.cmake"});
-    if (row.printed.status == 0) {
-        EXPECT_EQ(read, row.printed);
-    } else {
-        EXPECT_THAT(cmake_message(read.err), testing::HasSubstr(row.printed.err)) << read.err;
-        EXPECT_EQ(read.out, "");
-        EXPECT_EQ(read.status, row.printed.status);
-    }
+    expect_script_outcome(read, row.printed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReleaseNotes, testing::ValuesIn(kNotesCases), row_name);
