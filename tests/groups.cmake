@@ -80,9 +80,7 @@ file(MAKE_DIRECTORY ${test_tmp})
 # a cross build the sources that libgtest-dev ships, built here by the
 # target's compiler, since the installed library is the build machine's.
 set(googletest_sources /usr/src/googletest)
-if(CMAKE_CROSSCOMPILING AND TARGET gtest)
-  # Built already, for the other layer's groups.
-elseif(CMAKE_CROSSCOMPILING AND EXISTS ${googletest_sources}/CMakeLists.txt)
+if(CMAKE_CROSSCOMPILING AND EXISTS ${googletest_sources}/CMakeLists.txt)
   set(BUILD_GMOCK ON)
   set(INSTALL_GTEST OFF)
   add_subdirectory(${googletest_sources} googletest EXCLUDE_FROM_ALL)
