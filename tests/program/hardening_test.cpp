@@ -93,7 +93,7 @@ std::vector<std::string> dpkg_hardening_flags() {
 // The words of the line that compiles source, from this build's
 // compile_commands.json.
 std::vector<std::string> compile_line(const std::string& source) {
-    for (const CompileLine& line : compile_lines(BUILD_DIR))
+    for (const CompileLine& line : compile_lines(COMPILE_COMMANDS_DIR))
         if (line.file == SOURCE_DIR "/" + source)
             return line.words;
     return {};

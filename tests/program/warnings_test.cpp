@@ -21,7 +21,7 @@ class Warnings : public testing::TestWithParam<WarnedCase> {};
 
 TEST_P(Warnings, CompileLineHoldsEachOfTheProjectsWarningsOnce) {
     std::vector<std::string> line;
-    for (const CompileLine& each : compile_lines(BUILD_DIR))
+    for (const CompileLine& each : compile_lines(COMPILE_COMMANDS_DIR))
         if (each.file == SOURCE_DIR "/" + std::string(GetParam().source))
             line = each.words;
     ASSERT_FALSE(line.empty()) << "no compile line for " << GetParam().source;

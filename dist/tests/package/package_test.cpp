@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -515,17 +516,28 @@ TEST(LinuxArchive, MembersCarrySourceDateEpochWhereGivenAndTheReleasesTimeElse) 
     }
 }
 
+// A moment as tar lists it in UTC.
+std::string utc_time(time_t seconds) {
+    tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[32];
+    strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    return text;
+}
+
 // Every member of the package, its control's too, carries
 // SOURCE_DATE_EPOCH, also where that comes after the build: dpkg-deb only
-// lowers a later time to it, and would leave the build's own.
+// lowers a later time to it, and would leave the build's own; and where
+// it is empty, the release's time, as where it is not set.
 TEST(DebianPackageTimes, AreSourceDateEpochBeforeAndAfterTheBuild) {
     TempDir work;
-    for (const auto& [given, time] : {std::pair{"86400", "1970-01-02 00:00:00"},
-                                      std::pair{"4102444800", "2100-01-01 00:00:00"}}) {
-        SCOPED_TRACE(std::string("SOURCE_DATE_EPOCH=") + given);
-        const std::string folder = work.path() + "/" + given;
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"86400", "1970-01-02 00:00:00"}, {"4102444800", "2100-01-01 00:00:00"}, {"", utc_time(RELEASE_EPOCH)}};
+    for (const auto& [given, time] : rows) {
+        SCOPED_TRACE("SOURCE_DATE_EPOCH=" + given);
+        const std::string folder = work.path() + "/given-" + given;
         Outcome packed = run_tool({CPACK_COMMAND, "-G", "DEB", "--config", KIT_BUILD_DIR "/CPackConfig.cmake", "-B", folder},
-                                  {std::string("SOURCE_DATE_EPOCH=") + given});
+                                  {"SOURCE_DATE_EPOCH=" + given});
         ASSERT_EQ(packed.status, 0) << packed.out << packed.err;
         std::set<std::string> times;
         for (const char* part : {"--fsys-tarfile", "--ctrl-tarfile"}) {

@@ -522,6 +522,8 @@ const CheckPackagesCase kCheckPackagesCases[] = {
     {"Release", "--release", "set(OMER_CHECK_RELEASE_PACKAGES for-release)\n", false,
      {"Installing for-release g++-zeta-linux-gnu\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
     {"CmakeMissing", "--native", "", true, {"Installing cmake\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
+    {"CmakeMissingForThePortTable", "--ports", "", true, {"Installing cmake\n", OMER_ARCHIVE_OUT_OF_REACH, 100},
+     OMER_UPDATE_LOG},
     {"ListNotNamed", "--ports", "unset(OMER_CHECK_PORTS_PACKAGES)\n", false,
      {"", "scripts/check: facts.cmake names no OMER_CHECK_PORTS_PACKAGES\n", 1}, ""},
 };
@@ -656,6 +658,17 @@ TEST_F(ScriptTree, SourcesOutsideGitLeaveEveryBuildOut) {
     }
     EXPECT_EQ(run_script({"dist/scripts/sources"}),
               (Outcome{"CMakeLists.txt\ndebian/rules\ndist/scripts/sources\nsrc/main.cpp\n", "", 0}));
+}
+
+// A git that cannot list the files stops it with git's own status, and
+// nothing listed: an empty list would pass for a tree without sources.
+TEST_F(ScriptTree, SourcesStopWhereGitFails) {
+    copy_scripts({"dist/scripts/sources"});
+    write_file(tree_.path() + "/.git", "not a repository\n");
+    Outcome listed = run_script({"dist/scripts/sources"});
+    EXPECT_EQ(listed.out, "");
+    EXPECT_THAT(listed.err, testing::HasSubstr("fatal: "));
+    EXPECT_EQ(listed.status, 128);
 }
 
 // Unpacked from the tarball: the files that its MANIFEST lists, and no
@@ -1347,6 +1360,10 @@ const DirtyTree kReleaseOfACommitCases[] = {
      "git config core.fileMode false && chmod -x tools/run && rm notes-private.txt", "", 0},
     {"TreeThroughALink", "echo edited >README.md && rm notes-private.txt",
      "dist/scripts/release: the release is of the commit, without these changes:\n M README.md\n", 0, true},
+    {"FactsEdited", "echo '# edited' >>facts.cmake && rm notes-private.txt",
+     "dist/scripts/release: the release is of the commit, without these changes:\n M facts.cmake\n"
+     "dist/scripts/release: facts.cmake differs from the commit's, whose release this is\n",
+     1},
     {"BrokenRepository", "rm -r .git/objects/?? && rm notes-private.txt",
      "fatal: bad object HEAD\n", 128},
     {"OwnedByAnother", "chown -R 12345 . && rm notes-private.txt",
