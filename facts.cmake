@@ -38,7 +38,7 @@ set(OMER_RELEASE_DOS omer-${OMER_VERSION}-dos)
 # The Debian packages that each step installs where they are missing:
 # scripts/build; scripts/check, by its legs (--native, the default one,
 # --ports, --release), each with the ports' cross compilers where it
-# builds them; dist/scripts/release, and what it signs with.
+# builds them; packaging/scripts/release, and what it signs with.
 set(OMER_BUILD_PACKAGES cmake ninja-build g++ libgtest-dev)
 set(OMER_CHECK_NATIVE_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime dpkg-dev shellcheck gpg gpg-agent git)
 set(OMER_CHECK_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime clang libclang-rt-dev g++-mingw-w64-x86-64 wine64

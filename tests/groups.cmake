@@ -1,5 +1,5 @@
 # The tests come in groups, each with a label of its own: the program's
-# in tests/, the kit's in dist/tests/; both include this file.  Without what
+# in tests/, the kit's in packaging/tests/; both include this file.  Without what
 # a group, or a part of one, needs, the program still builds and the
 # suite holds, in its place, one test that names the Debian packages to
 # install: skipped in a plain build, as a distribution configures it, and
