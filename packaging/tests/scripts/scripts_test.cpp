@@ -657,7 +657,7 @@ TEST_F(ScriptTree, SourcesOutsideGitLeaveEveryBuildOut) {
         write_file(tree_.path() + "/" + file, "x\n");
     }
     EXPECT_EQ(run_script({"packaging/scripts/sources"}),
-              (Outcome{"CMakeLists.txt\ndebian/rules\ndist/scripts/sources\nsrc/main.cpp\n", "", 0}));
+              (Outcome{"CMakeLists.txt\ndebian/rules\npackaging/scripts/sources\nsrc/main.cpp\n", "", 0}));
 }
 
 // A git that cannot list the files stops it with git's own status, and
@@ -675,11 +675,11 @@ TEST_F(ScriptTree, SourcesStopWhereGitFails) {
 // other that the tree holds.
 TEST_F(ScriptTree, SourcesOfAnUnpackedTarballAreItsManifests) {
     copy_scripts({"packaging/scripts/sources"});
-    write_file(tree_.path() + "/MANIFEST", "src/main.cpp\nMANIFEST\ndist/scripts/sources\n");
+    write_file(tree_.path() + "/MANIFEST", "src/main.cpp\nMANIFEST\npackaging/scripts/sources\n");
     fs::create_directories(tree_.path() + "/src");
     for (const char* file : {"src/main.cpp", "src/notes-private.txt"})
         write_file(tree_.path() + "/" + file, "x\n");
-    EXPECT_EQ(run_script({"packaging/scripts/sources"}), (Outcome{"MANIFEST\ndist/scripts/sources\nsrc/main.cpp\n", "", 0}));
+    EXPECT_EQ(run_script({"packaging/scripts/sources"}), (Outcome{"MANIFEST\npackaging/scripts/sources\nsrc/main.cpp\n", "", 0}));
 }
 
 // The README's first command: it installs what the build needs, builds
@@ -1018,7 +1018,7 @@ const ReleaseFailure kReleaseFailsCases[] = {
     {"Floppy", {"FAIL_TOOL=mformat"}, {"", "mformat: failed as asked\n", 1}},
     {"ShortWriteOnTheFloppy",
      {"SHORT_WRITE=1"},
-     {"", "Short write\ndist/scripts/release: LICENSE.TXT is not whole on the floppy image\n", 1}},
+     {"", "Short write\npackaging/scripts/release: LICENSE.TXT is not whole on the floppy image\n", 1}},
     {"Sums", {"FAIL_TOOL=sha256sum"}, {"", "sha256sum: failed as asked\n", 1}},
     {"NoLibc6Anywhere",
      {"LACKS_LIBC6=zeta", "LACKS_LIBC6_EVERYWHERE=1"},
