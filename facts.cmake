@@ -10,8 +10,8 @@ set(OMER_SUMMARY "day of the Omer count by a fixed rule, and an exhortation")
 # g++-TRIPLET builds for and qemu-user runs.  Each row, OMER_PORT_PORT:
 # the GNU triplet, what `uname -m` prints on such a machine (the
 # toolchain's CMAKE_SYSTEM_PROCESSOR), and the qemu-user program that
-# runs its programs.  Each port has its cmake/toolchain-PORT.cmake and
-# its four presets in CMakePresets.json.
+# runs its programs.  cmake/toolchain-cross.cmake builds the port that
+# OMER_PORT names from its row; scripts/ports lists the table.
 set(OMER_PORTS arm64 armel armhf i386 ppc64el riscv64 s390x)
 set(OMER_PORT_arm64   "aarch64-linux-gnu;aarch64;qemu-aarch64")
 set(OMER_PORT_armel   "arm-linux-gnueabi;armv5tel;qemu-arm")

@@ -1,7 +1,7 @@
 # 32-bit x86 on 64-bit Debian by the host's own compiler with -m32
 # (g++-multilib for g++), for a build of one's own:
 #   cmake -S . -B build/m32 --toolchain cmake/toolchain-m32.cmake
-# Its tests build GoogleTest from /usr/src/googletest.  The i386 preset
+# Its tests build GoogleTest from /usr/src/googletest.  The i386 port
 # cross-compiles instead, since gcc-multilib and Debian's cross compilers
 # cannot be installed together.
 set(CMAKE_SYSTEM_NAME Linux)

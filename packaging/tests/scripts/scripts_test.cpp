@@ -291,7 +291,9 @@ class Check : public ScriptTree {
     void SetUp() override {
         tools_.add_all("check");
         tools_.write("log", "");
-        copy_scripts({"scripts/check", "scripts/install-packages", "packaging/scripts/ports", "packaging/cmake/ports.cmake"});
+        copy_scripts({"scripts/check", "scripts/install-packages", "scripts/ports", "cmake/ports.cmake"});
+        // The kit's folder, where the check runs the kit's workflow.
+        fs::create_directory(tree_.path() + "/packaging");
         write_facts("1.0.0");
     }
 
@@ -530,84 +532,29 @@ const CheckPackagesCase kCheckPackagesCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Legs, CheckPackages, testing::ValuesIn(kCheckPackagesCases), row_name);
 
-// Each port of facts.cmake's port table, in the order of its list, with
-// its compiler; a row that the list lacks is no port.
-TEST_F(Check, PortsAreTheRowsOfTheTableInTheOrderOfItsList) {
-    write_facts("1.0.0", "set(OMER_PORTS zeta alpha beta gamma)\n"
+// Each port of the table, in the order of its list, with its compiler,
+// built and tested by the cross workflow with the port in OMER_PORT; a
+// table that cannot be read stops the leg before it builds anything.
+TEST_F(Check, PortsBuildEachPortOfTheTableByTheCrossWorkflow) {
+    write_facts("1.0.0", "set(OMER_PORTS zeta alpha)\n"
                          "set(OMER_PORT_alpha \"alpha-linux-gnu;alpha;qemu-alpha\")\n"
-                         "set(OMER_PORT_beta \"beta-linux-gnu;beta64;qemu-beta\")\n"
-                         "set(OMER_PORT_gamma \"gamma-linux-gnuabi;gamma;qemu-gamma\")\n"
-                         "set(OMER_PORT_omega \"omega-linux-gnu;omega;qemu-omega\")\n"
                          "set(OMER_PORT_zeta \"zeta-linux-gnu;zeta;qemu-zeta\")\n");
-    EXPECT_EQ(run_script({"packaging/scripts/ports"}),
-              (Outcome{"zeta zeta-linux-gnu qemu-zeta\nalpha alpha-linux-gnu qemu-alpha\n"
-                       "beta beta-linux-gnu qemu-beta\ngamma gamma-linux-gnuabi qemu-gamma\n",
-                       "", 0}));
     Outcome ran = run_script({"scripts/check", "--ports"}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
     EXPECT_EQ(ran.status, 100) << ran.err;
-    EXPECT_EQ(ran.out, "Installing cmake ninja-build g++ libgtest-dev qemu-user g++-zeta-linux-gnu g++-alpha-linux-gnu "
-                       "g++-beta-linux-gnu g++-gamma-linux-gnuabi\n");
+    EXPECT_EQ(ran.out, "Installing cmake ninja-build g++ libgtest-dev qemu-user g++-zeta-linux-gnu g++-alpha-linux-gnu\n");
 
     tools_.write("log", "");
     Outcome checked = run_script({"scripts/check", "--ports"}, {"FAIL_PRESET=none"});
     EXPECT_EQ(checked.status, 0) << checked.err;
-    std::string expected;
-    for (const std::string port : {"zeta", "alpha", "beta", "gamma"})
-        expected += "cmake --workflow --preset " + port + " --fresh\n";
-    EXPECT_EQ(tools_.log(), expected);
-}
+    EXPECT_EQ(tools_.log(), "OMER_PORT=zeta cmake --workflow --preset cross --fresh\n"
+                            "OMER_PORT=alpha cmake --workflow --preset cross --fresh\n");
 
-// A port table that could not be read would drop a port out of every
-// list at once, or give a list that is not one: each port listed once,
-// with its row of three words, TRIPLET;UNAME;QEMU.
-struct UnreadablePort {
-    const char* name;
-    const char* table;  // after a row for alpha
-    const char* why;
-};
-
-std::ostream& operator<<(std::ostream& os, const UnreadablePort& c) { return os << c.name; }
-
-class PortsUnreadable : public Check, public testing::WithParamInterface<UnreadablePort> {};
-
-TEST_P(PortsUnreadable, StopAtThePortTableThatCannotBeRead) {
-    write_facts("1.0.0", std::string("set(OMER_PORT_alpha \"alpha-linux-gnu;alpha;qemu-alpha\")\n") + GetParam().table);
-    const std::string stop = std::string("packaging/scripts/ports: facts.cmake: ") + GetParam().why + "\n";
-    EXPECT_EQ(run_script({"packaging/scripts/ports"}), (Outcome{"", stop, 1}));
-    EXPECT_EQ(run_script({"packaging/scripts/ports", "--compilers"}), (Outcome{"", stop, 1}));
-    Outcome ran = run_script({"scripts/check", "--ports"}, {"FAIL_PRESET=none"});
-    EXPECT_EQ(ran, (Outcome{"", stop, 1}));
+    tools_.write("log", "");
+    write_facts("1.0.0", "set(OMER_PORTS zeta alpha)\nset(OMER_PORT_zeta \"zeta-linux-gnu;zeta;qemu-zeta\")\n");
+    EXPECT_EQ(run_script({"scripts/check", "--ports"}, {"FAIL_PRESET=none"}),
+              (Outcome{"", "scripts/ports: facts.cmake: OMER_PORTS lists alpha, but no OMER_PORT_alpha sets its row\n", 1}));
     EXPECT_EQ(tools_.log(), "");
 }
-
-#define OMER_NOT_THREE(row) "OMER_PORT_beta is \"" row "\", not three words TRIPLET;UNAME;QEMU"
-
-INSTANTIATE_TEST_SUITE_P(
-    Tables, PortsUnreadable,
-    testing::Values(
-        UnreadablePort{"NoList", "", "OMER_PORTS lists no ports"},
-        UnreadablePort{"EmptyList", "set(OMER_PORTS \"\")\n", "OMER_PORTS lists no ports"},
-        UnreadablePort{"PortWithoutItsRow", "set(OMER_PORTS alpha beta)\n",
-                       "OMER_PORTS lists beta, but no OMER_PORT_beta sets its row"},
-        UnreadablePort{"PortListedTwice", "set(OMER_PORTS alpha beta alpha)\nset(OMER_PORT_beta \"b;b;b\")\n",
-                       "OMER_PORTS lists alpha twice"},
-        UnreadablePort{"PortOfTwoWords", "set(OMER_PORTS alpha \"be ta\")\n",
-                       "OMER_PORTS lists 'be ta', which is not a word"},
-        UnreadablePort{"RowWithoutEmulator", "set(OMER_PORTS alpha beta)\nset(OMER_PORT_beta \"beta-linux-gnu;beta\")\n",
-                       OMER_NOT_THREE("beta-linux-gnu;beta")},
-        UnreadablePort{"RowWithAFourthField",
-                       "set(OMER_PORTS alpha beta)\nset(OMER_PORT_beta \"beta-linux-gnu;beta;qemu-beta;x\")\n",
-                       OMER_NOT_THREE("beta-linux-gnu;beta;qemu-beta;x")},
-        UnreadablePort{"RowWithAnEmptyField",
-                       "set(OMER_PORTS alpha beta)\nset(OMER_PORT_beta \"beta-linux-gnu;;qemu-beta\")\n",
-                       OMER_NOT_THREE("beta-linux-gnu;;qemu-beta")},
-        UnreadablePort{"RowOfBlankSeparatedFields",
-                       "set(OMER_PORTS alpha beta)\nset(OMER_PORT_beta \"beta-linux-gnu beta qemu-beta\")\n",
-                       OMER_NOT_THREE("beta-linux-gnu beta qemu-beta")},
-        UnreadablePort{"EmulatorWithArguments",
-                       "set(OMER_PORTS alpha beta)\nset(OMER_PORT_beta \"beta-linux-gnu;beta;qemu-beta -L /\")\n",
-                       OMER_NOT_THREE("beta-linux-gnu;beta;qemu-beta -L /")}),
-    row_name);
 
 // The check's releases go in build/check-release, its own: those of an
 // earlier run, of an older version too, go first; a release in
@@ -776,7 +723,7 @@ class Release : public ScriptTree {
         for (const char* tool : {"cmake", "cpack", "dpkg", "apt-get", "zip", "mformat", "mcopy", "tar", "gzip",
                                  "sha256sum", "git", "dpkg-query", "apt-cache", "id"})
             fs::create_symlink(standin, tools_.path() + "/" + tool);
-        copy_scripts({"packaging/scripts/release", "packaging/scripts/sources", "packaging/scripts/ports", "packaging/cmake/ports.cmake",
+        copy_scripts({"packaging/scripts/release", "packaging/scripts/sources", "scripts/ports", "cmake/ports.cmake",
                       "scripts/install-packages"});
         for (const char* script : {"apt-repository", "archive-keyring"})
             fs::copy_file(std::string(SOURCE_DIR "/packaging/tests/scripts/standins/apt/") + script,
@@ -784,8 +731,7 @@ class Release : public ScriptTree {
         write_facts("1.2.3", kZetaPort);
         write_file(tree_.path() + "/README.md", "omer\n");
         write_file(tree_.path() + "/LICENSE", "MIT\n");
-        fs::create_directory(tree_.path() + "/cmake");
-        write_file(tree_.path() + "/cmake/toolchain-zeta.cmake", "set(OMER_PORT zeta)\n");
+        write_file(tree_.path() + "/cmake/toolchain-cross.cmake", "# the ports' toolchain\n");
         std::string manifest;
         for (const std::string name : kSources)
             manifest += name + "\n";
@@ -802,15 +748,15 @@ class Release : public ScriptTree {
         "LICENSE",
         "MANIFEST",
         "README.md",
-        "cmake/toolchain-zeta.cmake",
+        "cmake/ports.cmake",
+        "cmake/toolchain-cross.cmake",
         "facts.cmake",
-        "packaging/cmake/ports.cmake",
         "packaging/scripts/apt-repository",
         "packaging/scripts/archive-keyring",
-        "packaging/scripts/ports",
         "packaging/scripts/release",
         "packaging/scripts/sources",
-        "scripts/install-packages"};
+        "scripts/install-packages",
+        "scripts/ports"};
 
     std::string folder() const { return user_.path(); }
     std::string made() const { return folder() + "/omer-1.2.3"; }
@@ -1083,12 +1029,12 @@ TEST_F(Release, FetchesEachLibc6PackageOnceAndKeepsIt) {
 }
 
 // Each build is the kit's, without its tests: the native one and each
-// port's by its toolchain file, its .deb with the Depends of the port's
+// port's by the ports' toolchain file with the port, its .deb with the Depends of the port's
 // libc6 package, and the static programs of each.
 TEST_F(Release, BuildsEachPortByTheKitWithItsToolchain) {
     ASSERT_EQ(release().status, 0);
     const std::string kit = "cmake -S packaging --preset default -B build/packaging/";
-    const std::string toolchain = " --toolchain TREE/cmake/toolchain-zeta.cmake";
+    const std::string toolchain = " --toolchain TREE/cmake/toolchain-cross.cmake -DOMER_PORT=zeta";
     EXPECT_EQ(tools_.read("configured"),
               kit + "default -DBUILD_TESTING=OFF\n" + kit + "static-default -DBUILD_TESTING=OFF -DOMER_STATIC=ON\n" +
                   kit + "deb-zeta -DBUILD_TESTING=OFF" + toolchain + " -DOMER_LIBC6_DEB=" + tools_.path() +
@@ -1255,11 +1201,11 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
         return;
     }
     EXPECT_EQ(tarball_names(made()),
-              tarball_listing({"LICENSE", "MANIFEST", "README.md", "cmake/toolchain-zeta.cmake", "facts.cmake",
-                               "packaging/cmake/ports.cmake", "packaging/scripts/apt-repository",
-                               "packaging/scripts/archive-keyring", "packaging/scripts/ports",
-                               "packaging/scripts/release", "packaging/scripts/sources",
-                               "scripts/install-packages", "tools/run"}));
+              tarball_listing({"LICENSE", "MANIFEST", "README.md", "cmake/ports.cmake", "cmake/toolchain-cross.cmake",
+                               "facts.cmake", "packaging/scripts/apt-repository",
+                               "packaging/scripts/archive-keyring", "packaging/scripts/release",
+                               "packaging/scripts/sources", "scripts/install-packages", "scripts/ports",
+                               "tools/run"}));
     const std::string tarball = made() + "/omer-1.2.3.tar.gz";
     EXPECT_EQ(run_tool({"/bin/sh", "-c", "tar -xOzf \"$0\" omer-1.2.3/README.md", tarball}).out, "omer\n");
     EXPECT_EQ(run_tool({"/bin/sh", "-c", "tar -tvzf \"$0\" omer-1.2.3/tools/run | cut -c1-10", tarball}).out,

@@ -11,7 +11,7 @@ include(${TOP}/facts.cmake)
 
 # stop(WHY): nothing on stdout, and WHY on stderr.
 macro(stop why)
-  message(NOTICE "packaging/scripts/ports: facts.cmake: ${why}")
+  message(NOTICE "scripts/ports: facts.cmake: ${why}")
   return()
 endmacro()
 

@@ -1,3 +1,0 @@
-# arm64: the rest comes from its row of the port table in facts.cmake.
-set(OMER_PORT arm64)
-include(${CMAKE_CURRENT_LIST_DIR}/toolchain-debian-cross.cmake)

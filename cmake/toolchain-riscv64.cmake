@@ -1,3 +1,0 @@
-# riscv64: the rest comes from its row of the port table in facts.cmake.
-set(OMER_PORT riscv64)
-include(${CMAKE_CURRENT_LIST_DIR}/toolchain-debian-cross.cmake)

@@ -1,3 +1,0 @@
-# s390x: the rest comes from its row of the port table in facts.cmake.
-set(OMER_PORT s390x)
-include(${CMAKE_CURRENT_LIST_DIR}/toolchain-debian-cross.cmake)
