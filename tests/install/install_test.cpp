@@ -270,10 +270,12 @@ const UninstallCase kUninstallCases[] = {
     // cmake --install leaves as "Up-to-date": the uninstall cannot tell it
     // from the build's own.
     {.name = "RemovesAFileOfTheSameBytesThatStoodThereBefore",
+     .install = "\"$CMAKE\" --install \"$B\" --prefix \"$PREFIX\" | grep -xF -- \"-- Up-to-date: $PREFIX/share/doc/omer/LICENSE\" >/dev/null",
      .prepare =
          [](const std::string& prefix, const std::string&) {
              fs::create_directories(prefix + "/share/doc/omer");
              fs::copy_file(SOURCE_DIR "/LICENSE", prefix + "/share/doc/omer/LICENSE");
+             fs::last_write_time(prefix + "/share/doc/omer/LICENSE", fs::last_write_time(SOURCE_DIR "/LICENSE"));
          },
      .removed = {REMOVED_ALL("{P}"), "", 0},
      .left = SHARED_UNDER("{P}")},
