@@ -1,6 +1,6 @@
 # The POSIX program, beyond the core: a 64-bit time_t, Debian's
-# hardening, the manual page and the changelog, cmake --install with its
-# record and the uninstall target, and the tests.
+# hardening, the manual page and the changelog, cmake --install and the
+# uninstall target, and the tests.
 # Included by the top CMakeLists.txt for a POSIX build alone.
 
 # A 64-bit time_t on every target, so that a 32-bit build reads its clock
@@ -136,50 +136,24 @@ add_custom_target(package_changelog ALL DEPENDS changelog.gz)
 # So that a build of the program alone can be installed.
 add_dependencies(omer package_changelog)
 
-# cmake --install keeps a record of what it put where, rule by rule, which
-# the uninstall target reads; CPack's own installs are not recorded.  The
-# documentation's folder is the package's own, to go when it is empty.
-set(install_record ${CMAKE_CURRENT_BINARY_DIR}/install_record.txt)
-# install_recorded(DESTINATION FILE...): installs each file, or the
-# program where it is named by its target, into DESTINATION, with the
-# record of what it puts in place written before and after the copy.
-function(install_recorded destination)
-  set(sources "")
-  foreach(file IN LISTS ARGN)
-    if(TARGET ${file})
-      list(APPEND sources $<TARGET_FILE:${file}>)
-    else()
-      list(APPEND sources ${file})
-    endif()
-  endforeach()
-  foreach(stage before after)
-    set(record_${stage} "set(OMER_INSTALL_RECORD \"${install_record}\")
-set(OMER_OWN_FOLDER \"${CMAKE_INSTALL_DOCDIR}\")
-set(OMER_RECORD_DIR \"${destination}\")
-set(OMER_RECORD_SOURCES \"${sources}\")
-set(OMER_RECORD_STAGE ${stage})
-include(\"${PROJECT_SOURCE_DIR}/cmake/record-install.cmake\")")
-  endforeach()
-  install(CODE "${record_before}")
-  if(TARGET "${ARGN}")
-    install(TARGETS ${ARGN} RUNTIME DESTINATION ${destination})
-  else()
-    install(FILES ${ARGN} DESTINATION ${destination})
-  endif()
-  install(CODE "${record_after}")
-endfunction()
-install_recorded(${CMAKE_INSTALL_BINDIR} omer)
-install_recorded(${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_CURRENT_BINARY_DIR}/omer.1)
-# The copyright and the changelog in Debian's forms, which the project's
-# own .deb needs, and which a distribution's packaging brings itself.
-option(OMER_INSTALL_PACKAGE_DOCS
-  "Install the copyright and changelog in Debian's forms into share/doc/omer; off where the distribution's packaging writes its own" ON)
-if(OMER_INSTALL_PACKAGE_DOCS)
-  install_recorded(${CMAKE_INSTALL_DOCDIR} ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+# The install: the program and its page, for every user; its documents
+# in their upstream form, in the package's own folder, which the uninstall
+# removes where it is left empty.
+install(TARGETS omer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/omer.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+install(FILES CHANGES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT doc)
+# The uninstall reads no record of an install: it stages this build's
+# install into a folder of its own and removes what it finds there, under
+# the build's prefix (doc/install.md).  A line end cannot be a word of a
+# build rule's command: there the target only says why it cannot run.
+if("${CMAKE_INSTALL_PREFIX}${CMAKE_INSTALL_DOCDIR}" MATCHES "\n")
+  set(uninstall_command ${CMAKE_COMMAND} -E echo "Cannot uninstall: the prefix or the DOCDIR holds a line end"
+      COMMAND ${CMAKE_COMMAND} -E false)
+else()
+  set(uninstall_command ${PROJECT_SOURCE_DIR}/cmake/uninstall ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
+      ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_DOCDIR})
 endif()
-add_custom_target(uninstall
-  COMMAND ${PROJECT_SOURCE_DIR}/cmake/uninstall ${install_record} ${CMAKE_COMMAND}
-  VERBATIM)
+add_custom_target(uninstall COMMAND ${uninstall_command} VERBATIM)
 
 # Debian's own name for the target's architecture, where dpkg-dev is
 # installed: the one whose flags the hardening tests hold.
