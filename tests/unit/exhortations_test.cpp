@@ -80,8 +80,8 @@ TEST_P(ExhortationDraw, SeedsDrawsAndWritesTheTextThatTheTimeOfDayPicks) {
     EXPECT_EQ(Capture::written, listed_text(c.slot) + "\r\n");
 }
 
-// Times that between them pick every slot, 1 to 9 in order, so that each
-// text is checked whole, and two more.  The draws of midnight, ten
+// Times that between them pick every slot in order, so that each text
+// is checked whole, and one more.  The draws of midnight, ten
 // o'clock, 12:34:56.78 and 23:59:59.99 are about 0.764, 0.035, 0.385 and
 // 0.400; 23:59:59.99 and 23:59:59.81 round up to the next single, and
 // truncating them instead picks other slots.
