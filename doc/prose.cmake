@@ -1,12 +1,10 @@
 # What the texts about omer say of it, each said here once: the manual
 # page (doc/omer.1.in) and, in the kit, the console notes and the .deb's
 # description take these by configure_file or string(CONFIGURE).  The
-# program's own sources give the texts, their count and the exit
-# statuses; the rule and the error lines are written here, in plain text,
-# with their manual page forms made from that.
-set(prose_src ${CMAKE_CURRENT_LIST_DIR}/../src)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${prose_src}/exhortations/exhortations.h ${prose_src}/exhortations/exhortations.cpp ${prose_src}/frame/run.h)
+# program's plain lists (cmake/lists.cmake reads them) give the texts,
+# their count, DOS's reasons, the error lines and the exit statuses; the
+# rule is written here, with its manual page form made from that.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/lists.cmake)
 
 # Plain text as groff takes it: a hyphen is a minus sign, a lone "*" the
 # multiplication sign, and no line starts a request.
@@ -18,47 +16,16 @@ function(omer_troff out text)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The value of the C++ constant NAME in FILE, a whole number.
-function(omer_constant out file name)
-  file(STRINGS ${file} line REGEX "constexpr [a-z0-9_]+ ${name} = [0-9]+;")
-  if(NOT line MATCHES "${name} = ([0-9]+)")
-    message(FATAL_ERROR "${file} gives no ${name}")
-  endif()
-  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
-endfunction()
-
-omer_constant(OMER_EXIT_SUCCESS ${prose_src}/frame/run.h kExitSuccess)
-omer_constant(OMER_EXIT_FAILURE ${prose_src}/frame/run.h kExitFailure)
-
-# The exhortations, slot 1 first, as exhortations.cpp holds them: one
-# string on each line of its table.  The count in words.
-omer_constant(OMER_EXHORTATION_COUNT ${prose_src}/exhortations/exhortations.h kExhortationCount)
+# The exhortations, slot 1 first, a line each; their count in words.
 set(count_words one two three four five six seven eight nine ten eleven twelve)
 list(LENGTH count_words known)
-if(OMER_EXHORTATION_COUNT LESS 1 OR OMER_EXHORTATION_COUNT GREATER known)
+if(OMER_EXHORTATION_COUNT GREATER known)
   message(FATAL_ERROR "No word for ${OMER_EXHORTATION_COUNT} exhortations in doc/prose.cmake")
 endif()
 math(EXPR at "${OMER_EXHORTATION_COUNT} - 1")
 list(GET count_words ${at} OMER_EXHORTATION_COUNT_WORD)
-file(READ ${prose_src}/exhortations/exhortations.cpp source)
-if(NOT source MATCHES "kExhortations\\[\\] = {\n([^}]*)\n};")
-  message(FATAL_ERROR "exhortations.cpp holds no table kExhortations[] = { ... };")
-endif()
-string(REPLACE "\n" ";" rows "${CMAKE_MATCH_1}")
-set(OMER_EXHORTATIONS_PAGE "")
-set(texts 0)
-foreach(row IN LISTS rows)
-  if(NOT row MATCHES "^    \"([^\"\\\\]*)\",$")
-    message(FATAL_ERROR "An exhortation not as one plain string on its line: ${row}")
-  endif()
-  omer_troff(text "${CMAKE_MATCH_1}")
-  string(APPEND OMER_EXHORTATIONS_PAGE "${text}\n")
-  math(EXPR texts "${texts} + 1")
-endforeach()
-if(NOT texts EQUAL OMER_EXHORTATION_COUNT)
-  message(FATAL_ERROR "exhortations.cpp has ${texts} texts for a kExhortationCount of ${OMER_EXHORTATION_COUNT}")
-endif()
-string(STRIP "${OMER_EXHORTATIONS_PAGE}" OMER_EXHORTATIONS_PAGE)
+list(JOIN OMER_TEXTS "\n" texts)
+omer_troff(OMER_EXHORTATIONS_PAGE "${texts}")
 
 # The day rule and how it stands to the real count, as one paragraph.
 set(OMER_RULE "The day number does not follow the Hebrew calendar. It is a fixed rule
@@ -70,29 +37,18 @@ differs from the rule by some days in most years. Take the day that you
 count from a Jewish calendar.")
 omer_troff(OMER_RULE_PAGE "${OMER_RULE}")
 
-# The start of each line on standard error, up to the system's reason,
-# as src/frame/run.cpp writes it.
-set(OMER_ERROR_DATE "omer: cannot read the local date: ")
-set(OMER_ERROR_TIME "omer: cannot read the local time: ")
-set(OMER_ERROR_WRITE "omer: write error: ")
-
-# DOS's words for each failure that os_dos.cpp names, in the order of its
-# table, "A, B or C", and those of a write cut short (kShortWrite) apart.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${prose_src}/platform/os_dos.cpp)
-file(STRINGS ${prose_src}/platform/os_dos.cpp cases REGEX "^    case k[A-Za-z]+: return \"[^\"]+\";$")
+# DOS's words for each failure that its list names, in its order, "A, B
+# or C", and those of a write cut short (kShortWrite) apart.
 set(reasons "")
-set(OMER_DOS_SHORT_WRITE "")
-foreach(case IN LISTS cases)
-  string(REGEX MATCH "case (k[A-Za-z]+): return \"([^\"]+)\"" case "${case}")
-  if(CMAKE_MATCH_1 STREQUAL "kShortWrite")
-    set(OMER_DOS_SHORT_WRITE "${CMAKE_MATCH_2}")
+foreach(name IN LISTS OMER_DOS_CODES)
+  string(REGEX MATCH " (.*)$" words "${VALUE_${name}}")
+  set(words "${CMAKE_MATCH_1}")
+  if(name STREQUAL "kShortWrite")
+    set(OMER_DOS_SHORT_WRITE "${words}")
   else()
-    list(APPEND reasons "${CMAKE_MATCH_2}")
+    list(APPEND reasons "${words}")
   endif()
 endforeach()
-if(NOT reasons OR NOT OMER_DOS_SHORT_WRITE)
-  message(FATAL_ERROR "os_dos.cpp names no reason for a failure, or none for a write cut short")
-endif()
 list(POP_BACK reasons last)
 list(JOIN reasons ", " OMER_DOS_REASONS)
 if(OMER_DOS_REASONS)

@@ -1,21 +1,10 @@
 #include "exhortations/exhortations.h"
 
 #include "exhortations/random.h"
+#include "exhortations/texts.h"  // kExhortations, of src/exhortations/texts.txt
 
 namespace {
 
-// Slot 1 first.  The telephone number is one kept for fiction.
-constexpr const char* kExhortations[] = {
-    "Do one more Mitzva",
-    "Rebbe updates at (555) 555 - 0142",
-    "Stop Telling Loshem Hora Now",
-    "We want Moshiach Now",
-    "Do an act of kindness today",
-    "Learn Torah Now",
-    "Give Tzadaka Today",
-    "Quibblefrost for Governor of New York",
-    "<this space for rent>",
-};
 static_assert(sizeof kExhortations / sizeof kExhortations[0] == kExhortationCount, "one text for each slot");
 
 }  // namespace

@@ -7,7 +7,8 @@
 #include "frame/console.h"
 #include "platform/os.h"
 
-constexpr int32_t kExhortationCount = 9;
+// kExhortationCount: one for each line of src/exhortations/texts.txt.
+#include "exhortations/count.h"
 
 // Slot 1 to kExhortationCount for a generator state:
 // floor(state / 2^24 * kExhortationCount) + 1.

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr char kWriteError[] = "omer: write error: ";
+constexpr char kWriteError[] = OMER_ERROR_WRITE;  // of two failures
 
 // Says on standard error what failed, the start of the line up to the
 // system's reason, and why: in the system's words, or by the code where
@@ -31,14 +31,14 @@ int run(const System& system) {
     // One reading of the date, so that a run at midnight cannot mix two days.
     CalendarDate date;
     if (!system.local_date(date))
-        return fail(system, "omer: cannot read the local date: ");
+        return fail(system, OMER_ERROR_DATE);
     write_report_line(out, date);
     if (out.failed)
         return fail(system, kWriteError);
 
     ClockTime time;
     if (!system.local_time(time))
-        return fail(system, "omer: cannot read the local time: ");
+        return fail(system, OMER_ERROR_TIME);
     write_exhortation_line(out, time);
     if (out.failed || !system.close_stdout())
         return fail(system, kWriteError);

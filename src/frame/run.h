@@ -5,8 +5,12 @@
 #include "frame/console.h"
 #include "platform/os.h"
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
+// OMER_EXIT_SUCCESS, OMER_EXIT_FAILURE and the error lines' starts,
+// OMER_ERROR_DATE and the others, of src/frame/messages.txt.
+#include "frame/messages.h"
+
+constexpr int kExitSuccess = OMER_EXIT_SUCCESS;
+constexpr int kExitFailure = OMER_EXIT_FAILURE;
 
 // Writes the two lines, closes standard output and returns kExitSuccess.
 // If the clock cannot be read or standard output cannot be written or

@@ -1,6 +1,10 @@
 // MS-DOS: start-up of a .COM program, and the clock and output through INT 21h.
 #include "platform/os.h"
 
+// The codes that writing to or closing a handle gives, kShortWrite for a
+// write cut short, and dos_reason, their words: of src/platform/dos-reasons.txt.
+#include "platform/dos_reasons.h"
+
 // DOS enters at offset 100h with CS = DS = ES = SS and SP near the top of
 // the segment.  This 16-bit code addresses through the 32-bit registers,
 // so their upper halves must be clear; DOS does not clear .bss either.
@@ -31,13 +35,6 @@ constexpr uint16_t kWriteHandle = 0x4000;
 constexpr uint16_t kCloseHandle = 0x3E00;
 constexpr uint16_t kStdout = 1;
 constexpr uint16_t kStderr = 2;
-
-// The codes that writing to or closing a handle gives, as DOS's own
-// messages name them; DOSBox gives 8 for a write to AUX.
-constexpr uint16_t kAccessDenied = 0x05;
-constexpr uint16_t kInvalidHandle = 0x06;
-constexpr uint16_t kInsufficientMemory = 0x08;
-constexpr uint16_t kShortWrite = 0xFFFF;  // not a DOS code: the disk is full
 
 uint16_t last_error_code;
 
@@ -82,16 +79,7 @@ bool os_write_stderr(const char* bytes, size_t count) { return handle_call(kStde
 
 bool os_close_stdout() { return handle_call(kStdout, nullptr, 0); }
 
-// In the words of DOS's own messages, or none for a code without one.
-const char* os_last_error() {
-    switch (last_error_code) {
-    case kAccessDenied: return "Access denied";
-    case kInvalidHandle: return "Invalid handle";
-    case kInsufficientMemory: return "Insufficient memory";
-    case kShortWrite: return "Insufficient disk space";
-    }
-    return nullptr;
-}
+const char* os_last_error() { return dos_reason(last_error_code); }
 
 uint32_t os_last_error_code() { return last_error_code; }
 

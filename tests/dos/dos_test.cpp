@@ -15,6 +15,7 @@
 #include "exhortations/exhortations.h"
 #include "support/capture.h"
 #include "support/clock.h"
+#include "support/lists.h"
 #include "support/rows.h"
 #include "support/run.h"
 
@@ -88,12 +89,22 @@ INSTANTIATE_TEST_SUITE_P(Dates, Dos, testing::ValuesIn(kDateCases), row_name);
 
 struct DosFailureCase {
     const char* name;
-    const char* mode;  // FAILRUN.COM's
-    const char* message;
-    bool lines_out;  // both lines were written before the failure
+    const char* mode;    // FAILRUN.COM's
+    const char* reason;  // the constant of DOS's list of reasons whose words the line ends in
+    const char* code;    // or, for a code that the list lacks, its number
+    bool lines_out;      // both lines were written before the failure
 };
 
 std::ostream& operator<<(std::ostream& os, const DosFailureCase& c) { return os << c.name; }
+
+// The line that OMER.COM writes for the failure: DOS's words, from its list.
+std::string write_error_line(const DosFailureCase& c) {
+    if (c.reason == nullptr)
+        return std::string("omer: write error: error ") + c.code + "\r\n";
+    const std::string words = dos_words(OMER_DOS_REASONS_LIST, c.reason);
+    EXPECT_NE(words, "") << "DOS's list of reasons has no " << c.reason;
+    return "omer: write error: " + words + "\r\n";
+}
 
 class DosWriteError : public testing::TestWithParam<DosFailureCase> {};
 
@@ -104,7 +115,7 @@ class DosWriteError : public testing::TestWithParam<DosFailureCase> {};
 TEST_P(DosWriteError, IsReportedWithErrorlevelOne) {
     const DosFailureCase& c = GetParam();
     DosSession dos(kTenthOfApril, batch_step("FAIL", std::string("FAILRUN.COM ") + c.mode));
-    EXPECT_EQ(dos.file("ERR.TXT"), c.message);
+    EXPECT_EQ(dos.file("ERR.TXT"), write_error_line(c));
     EXPECT_EQ(dos.errorlevel("FAIL"), "1");
     const std::string out = dos.file("FAIL.TXT");
     if (c.lines_out) {
@@ -117,12 +128,12 @@ TEST_P(DosWriteError, IsReportedWithErrorlevelOne) {
 }
 
 const DosFailureCase kDosWriteErrorCases[] = {
-    {"ReadOnly", "READONLY", "omer: write error: Access denied\r\n", false},
-    {"Closed", "CLOSED", "omer: write error: Invalid handle\r\n", false},
-    {"DiskFull", "SHORT", "omer: write error: Insufficient disk space\r\n", false},
-    {"CloseFails", "FAILCLOSE", "omer: write error: Invalid handle\r\n", true},
-    {"RefusedAsByAux", "MEMORY", "omer: write error: Insufficient memory\r\n", false},
-    {"RefusedWithAnUnknownCode", "UNKNOWN", "omer: write error: error 100\r\n", false},
+    {"ReadOnly", "READONLY", "kAccessDenied", "", false},
+    {"Closed", "CLOSED", "kInvalidHandle", "", false},
+    {"DiskFull", "SHORT", "kShortWrite", "", false},
+    {"CloseFails", "FAILCLOSE", "kInvalidHandle", "", true},
+    {"RefusedAsByAux", "MEMORY", "kInsufficientMemory", "", false},
+    {"RefusedWithAnUnknownCode", "UNKNOWN", nullptr, "100", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outputs, DosWriteError, testing::ValuesIn(kDosWriteErrorCases), row_name);
@@ -153,7 +164,7 @@ TEST(DosShortWrite, OnANearlyFullFloppyIsReportedWithErrorlevelOne) {
 
     DosSession dos(kTenthOfApril, batch_step("FULL", "FAILRUN.COM PLAIN", ">> A:\\FILLER.TXT"),
                    "imgmount a \"" + image + "\" -t floppy\n");
-    EXPECT_EQ(dos.file("ERR.TXT"), "omer: write error: Insufficient disk space\r\n");
+    EXPECT_EQ(dos.file("ERR.TXT"), write_error_line({"Full", "PLAIN", "kShortWrite", "", false}));
     EXPECT_EQ(dos.errorlevel("FULL"), "1");
     ASSERT_EQ(run_tool({MCOPY, "-i", image, "::FILLER.TXT", work.path() + "/written"}).status, 0);
     const std::string written = read_file(work.path() + "/written");

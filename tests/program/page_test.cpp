@@ -1,5 +1,5 @@
 // The texts about omer against the program: its manual page, as the
-// build made it, and what doc/prose.cmake takes from the sources.
+// build made it, and what doc/prose.cmake takes from the program's lists.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "exhortations/exhortations.h"
 #include "frame/run.h"
 #include "support/cmake_script.h"
+#include "support/lists.h"
 #include "support/rows.h"
 #include "support/run.h"
 #include "support/text.h"
@@ -129,46 +130,79 @@ TEST(ManualPage, GivesEachErrorLineAndStatusAsTheProgramHasThem) {
 }
 
 
-// What the notes take from the program's sources, by doc/prose.cmake, in
-// a copy of those sources where a row has changed os_dos.cpp's table of
-// reasons: each that it names, and a write cut short apart (without the
-// latter the configure stops); and a text filled to a width of 9.
+// What the notes take from the program's lists, by doc/prose.cmake, in
+// a copy of the lists where a row has changed a line of DOS's reasons:
+// each that it names, and a write cut short apart (without the latter,
+// or with a line not in the list's form, the configure stops); and a
+// text filled to a width of 9.
 struct ProseCase {
     std::string name;
-    std::string before, after;  // a line of os_dos.cpp, and what it becomes
-    Outcome printed;
+    std::string before, after;  // the start of a line of the list, and the lines it becomes ("$0": itself)
+    std::string stops_with;     // the configure's error, or "" where it reads the list
 };
 
 const std::string kFilled = "a bb ccc;\ndddd\neeeee\n";
-const std::string kShortWriteCase = "    case kShortWrite: return \"Insufficient disk space\";\n";
 
 const ProseCase kProseCases[] = {
-    {"AsTheProgramHasThem", "", "",
-     {"Access denied, Invalid handle or Insufficient memory\nInsufficient disk space\n" + kFilled, "", 0}},
-    {"AnotherReasonJoinsTheList", kShortWriteCase, "    case kFileNotFound: return \"File not found\";\n" + kShortWriteCase,
-     {"Access denied, Invalid handle, Insufficient memory or File not found\nInsufficient disk space\n" + kFilled, "", 0}},
-    {"NoWordsForAShortWriteStopIt", kShortWriteCase, "",
-     {"", "os_dos.cpp names no reason for a failure, or none for a write cut short", 1}},
+    {"AsTheProgramHasThem", "", "", ""},
+    {"AnotherReasonJoinsTheList", "kShortWrite ", "kFileNotFound 0x02 File not found\n$0", ""},
+    {"NoWordsForAShortWriteStopIt", "kShortWrite ", "",
+     "dos-reasons.txt names no reason for a failure, or none for a write cut short"},
+    {"ARowWithoutItsCodeStopsIt", "kAccessDenied ", "kAccessDenied Access denied",
+     "not a value of kAccessDenied as its header states: Access denied"},
+    {"AQuoteStopsIt", "kAccessDenied ", "kAccessDenied 0x05 Access \"denied\"",
+     "not plain text as its header states: kAccessDenied 0x05 Access \"denied\""},
 };
+
+// DOS's reasons as the notes give them, of the list at file: each code's
+// words but a short write's, "A, B or C", then those of a short write.
+std::string notes_reasons(const std::string& file) {
+    std::vector<std::string> named;
+    std::string short_write;
+    for (const ListRow& row : list_rows(file)) {
+        const std::string said = row.value.substr(row.value.find(' ') + 1);
+        if (row.name == "kShortWrite")
+            short_write = said;
+        else
+            named.push_back(said);
+    }
+    std::string joined;
+    for (size_t at = 0; at < named.size(); ++at)
+        joined += (at == 0 ? "" : at + 1 == named.size() ? " or " : ", ") + named[at];
+    return joined + "\n" + short_write + "\n";
+}
+
+// The list's text with the line that starts with before replaced.
+std::string edited(const std::string& list, const ProseCase& row) {
+    std::string text;
+    for (const std::string& line : lines_of(list)) {
+        std::string becomes = line.rfind(row.before, 0) == 0 ? row.after : line;
+        for (size_t at; (at = becomes.find("$0")) != std::string::npos;)
+            becomes.replace(at, 2, line);
+        text += becomes.empty() ? "" : becomes + "\n";
+    }
+    return text;
+}
 
 class ProseFacts : public testing::TestWithParam<ProseCase> {};
 
-TEST_P(ProseFacts, FollowTheProgramsSources) {
+TEST_P(ProseFacts, FollowTheProgramsLists) {
     const ProseCase& row = GetParam();
     TempDir tree;
-    for (const char* file : {"doc/prose.cmake", "src/frame/run.h", "src/exhortations/exhortations.h",
-                             "src/exhortations/exhortations.cpp", "src/platform/os_dos.cpp"}) {
+    for (const char* file : {"doc/prose.cmake", "cmake/lists.cmake", "src/exhortations/texts.txt",
+                             "src/platform/dos-reasons.txt", "src/frame/messages.txt"}) {
         fs::create_directories((fs::path(tree.path()) / file).parent_path());
         fs::copy_file(std::string(SOURCE_DIR "/") + file, tree.path() + "/" + file);
     }
+    const std::string list = tree.path() + "/src/platform/dos-reasons.txt";
     if (!row.before.empty()) {
-        std::string dos = read_file(tree.path() + "/src/platform/os_dos.cpp");
-        const size_t at = dos.find(row.before);
-        ASSERT_NE(at, std::string::npos) << "os_dos.cpp has no line " << row.before;
-        write_file(tree.path() + "/src/platform/os_dos.cpp", dos.replace(at, row.before.size(), row.after));
+        const std::string text = edited(read_file(list), row);
+        ASSERT_NE(text, read_file(list)) << "the list has no line that starts " << row.before;
+        write_file(list, text);
     }
     Outcome read = run_tool({CMAKE_COMMAND, "-DTREE=" + tree.path(), "-P", SOURCE_DIR "/tests/program/prose-facts.cmake"});
-    expect_script_outcome(read, row.printed);
+    expect_script_outcome(read, row.stops_with.empty() ? Outcome{notes_reasons(list) + kFilled, "", 0}
+                                                       : Outcome{"", row.stops_with, 1});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProseFacts, testing::ValuesIn(kProseCases), row_name);

@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "exhortations/exhortations.h"
 #include "exhortations/random.h"
 #include "support/capture.h"
 #include "support/clock.h"
+#include "support/lists.h"
+#include "unit/slots.h"
 
 namespace {
 
@@ -20,17 +23,20 @@ std::ostream& operator<<(std::ostream& os, const SlotCase& c) { return os << c.s
 
 class PickSlot : public testing::TestWithParam<SlotCase> {};
 
-TEST_P(PickSlot, IsTheFloorOfNineTimesTheValuePlusOne) {
+TEST_P(PickSlot, IsTheFloorOfTheCountTimesTheValuePlusOne) {
     EXPECT_EQ(pick_slot(GetParam().state), GetParam().slot);
 }
 
-// 1864136 is the first state with 9 * state >= 2^24.
+// Each end of the first slot, of the second and of the last, and the
+// middle; 1864136 is the second slot's first state for nine texts.
 const SlotCase kPickSlotCases[] = {
     {0, 1},
-    {1864135, 1},
-    {1864136, 2},
-    {0x800000, 5},
-    {0xFFFFFF, 9},
+    {first_state_of(2) - 1, 1},
+    {first_state_of(2), 2},
+    {first_state_of(kExhortationCount) - 1, kExhortationCount - 1},
+    {first_state_of(kExhortationCount), kExhortationCount},
+    {0x800000, kExhortationCount / 2 + 1},
+    {0xFFFFFF, kExhortationCount},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bounds, PickSlot, testing::ValuesIn(kPickSlotCases),
@@ -38,13 +44,22 @@ INSTANTIATE_TEST_SUITE_P(Bounds, PickSlot, testing::ValuesIn(kPickSlotCases),
                              return "state" + std::to_string(instance.param.state);
                          });
 
+// The program's table holds the list's texts, each whole, in its order.
+TEST(Exhortations, AreTheListsTextsInItsOrder) {
+    std::vector<std::string> held;
+    for (int32_t slot = 1; slot <= kExhortationCount; ++slot)
+        held.push_back(exhortation(slot));
+    EXPECT_EQ(held, list_lines(OMER_TEXTS_LIST));
+}
+
 // A time of day, the state that seeding from it gives, the state that
-// the one draw then gives, and the line that the draw picks.
+// the one draw then gives, and the slot that the draw picks, whose text
+// of the list is the line.
 struct DrawCase {
     ClockTime time;
     uint32_t seeded;
     uint32_t drawn;
-    const char* line;
+    int32_t slot;
 };
 
 std::ostream& operator<<(std::ostream& os, const DrawCase& c) { return os << c.time; }
@@ -62,25 +77,25 @@ TEST_P(ExhortationDraw, SeedsDrawsAndWritesTheTextThatTheTimeOfDayPicks) {
     Capture::reset();
     Console out = Capture::console();
     write_exhortation_line(out, c.time);
-    EXPECT_EQ(Capture::written, std::string(c.line) + "\r\n");
+    EXPECT_EQ(Capture::written, listed_text(c.slot) + "\r\n");
 }
 
-// Times that between them pick every slot, 1 to 9 in order, so that each
-// text is checked whole, and two more.  The draws of midnight, ten
+// Times that between them pick every slot in order, so that each text
+// is checked whole, and one more.  The draws of midnight, ten
 // o'clock, 12:34:56.78 and 23:59:59.99 are about 0.764, 0.035, 0.385 and
 // 0.400; 23:59:59.99 and 23:59:59.81 round up to the next single, and
 // truncating them instead picks other slots.
 const DrawCase kExhortationDrawCases[] = {
-    {{10, 0, 0, 0}, 0xD4E100, 0x08FBC3, "Do one more Mitzva"},
-    {{0, 7, 0, 0}, 0x007A00, 0x2A30C3, "Rebbe updates at (555) 555 - 0142"},
-    {{1, 0, 0, 0}, 0x60AC00, 0x519AC3, "Stop Telling Loshem Hora Now"},
-    {{12, 34, 56, 78}, 0x5EFF00, 0x62A1C3, "We want Moshiach Now"},
-    {{0, 5, 0, 0}, 0x807200, 0x8A48C3, "Do an act of kindness today"},
-    {{0, 3, 0, 0}, 0xC06600, 0x9A6CC3, "Learn Torah Now"},
-    {{0, 0, 0, 0}, 0x000000, 0xC39EC3, "Give Tzadaka Today"},
-    {{23, 59, 59, 81}, 0x570800, 0xDE86C3, "Quibblefrost for Governor of New York"},
-    {{0, 0, 0, 49}, 0x63F600, 0xEFBCC3, "<this space for rent>"},
-    {{23, 59, 59, 99}, 0x570A00, 0x6680C3, "We want Moshiach Now"},
+    {{10, 0, 0, 0}, 0xD4E100, 0x08FBC3, 1},
+    {{0, 7, 0, 0}, 0x007A00, 0x2A30C3, 2},
+    {{1, 0, 0, 0}, 0x60AC00, 0x519AC3, 3},
+    {{12, 34, 56, 78}, 0x5EFF00, 0x62A1C3, 4},
+    {{0, 5, 0, 0}, 0x807200, 0x8A48C3, 5},
+    {{0, 3, 0, 0}, 0xC06600, 0x9A6CC3, 6},
+    {{0, 0, 0, 0}, 0x000000, 0xC39EC3, 7},
+    {{23, 59, 59, 81}, 0x570800, 0xDE86C3, 8},
+    {{0, 0, 0, 49}, 0x63F600, 0xEFBCC3, 9},
+    {{23, 59, 59, 99}, 0x570A00, 0x6680C3, 4},
 };
 
 INSTANTIATE_TEST_SUITE_P(

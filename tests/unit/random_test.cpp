@@ -6,6 +6,7 @@
 
 #include "exhortations/exhortations.h"
 #include "exhortations/random.h"
+#include "unit/slots.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST(Random, SeedWordMatchesTheFloatingPointUnitForEveryCountBelowTwoTo24) {
     EXPECT_EQ(mismatches, 0u) << "first at " << first_mismatch << " hundredths";
 }
 
-TEST(Random, FullPeriodReachesEveryStateAndSlotOneOnceMore) {
+TEST(Random, FullPeriodReachesEveryStateAndEachSlotAsOftenAsItHasStates) {
     Random random{0};
     std::array<uint32_t, kExhortationCount + 1> per_slot{};
     uint32_t steps = 0, largest = 0;
@@ -89,9 +90,9 @@ TEST(Random, FullPeriodReachesEveryStateAndSlotOneOnceMore) {
     EXPECT_EQ(steps, 1u << kRandomBits);
     EXPECT_EQ(largest, (1u << kRandomBits) - 1);
     EXPECT_EQ(per_slot.at(0), 0u);
-    EXPECT_EQ(per_slot.at(1), 1864136u);
-    for (size_t slot = 2; slot <= kExhortationCount; ++slot)
-        EXPECT_EQ(per_slot.at(slot), 1864135u) << "slot " << slot;
+    for (int32_t slot = 1; slot <= kExhortationCount; ++slot)
+        EXPECT_EQ(per_slot.at(static_cast<size_t>(slot)), first_state_of(slot + 1) - first_state_of(slot))
+            << "slot " << slot;
 }
 
 }  // namespace
