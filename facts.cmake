@@ -1,5 +1,6 @@
-# The facts that the program's build, the kit and its scripts share.
-# cmake -DFACT=NAME -P facts.cmake prints one of them.
+# The facts of the program, which its build and its scripts read, and
+# the kit too (packaging/facts.cmake includes this file and adds the
+# release's own).  cmake -DFACT=NAME -P facts.cmake prints one of them.
 set(OMER_VERSION 1.0.0)
 # The release's date, that of its entry at the top of CHANGES, of its
 # manual page, and of every file that it packs.  A new release changes
@@ -26,30 +27,17 @@ set(OMER_PORT_s390x   "s390x-linux-gnu;s390x;qemu-s390x")
 include(${CMAKE_CURRENT_LIST_DIR}/cmake/epoch.cmake)
 omer_epoch_of(${OMER_RELEASE_DATE} OMER_RELEASE_EPOCH)
 
-# The names of the release's files: the source tarball and the folder of
-# the release (.tar.gz), the static programs (-MACHINE.tar.gz, by what
-# `uname -m` prints), the Windows zip and the folder it unpacks into
-# (.zip), the DOS zip and floppy image (.zip, .img).
-set(OMER_RELEASE_SOURCE omer-${OMER_VERSION})
-set(OMER_RELEASE_LINUX omer-${OMER_VERSION}-linux)
-set(OMER_RELEASE_WINDOWS omer-${OMER_VERSION}-windows)
-set(OMER_RELEASE_DOS omer-${OMER_VERSION}-dos)
-
 # The Debian packages that each step installs where they are missing:
 # scripts/build; scripts/check, by its legs (--native, the default one,
-# --ports, --release), each with the ports' cross compilers where it
-# builds them; packaging/scripts/release, and what it signs with.
+# --ports, the last with the ports' cross compilers).
 set(OMER_BUILD_PACKAGES cmake ninja-build g++ libgtest-dev)
-set(OMER_CHECK_NATIVE_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime dpkg-dev shellcheck gpg gpg-agent git)
+set(OMER_CHECK_NATIVE_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime dpkg-dev)
 set(OMER_CHECK_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime clang libclang-rt-dev g++-mingw-w64-x86-64 wine64
-  locales dosbox dpkg-dev file groff-base lintian git gcovr mtools shellcheck gpg gpg-agent)
+  locales dosbox dpkg-dev file groff-base gcovr mtools)
 set(OMER_CHECK_PORTS_PACKAGES ${OMER_BUILD_PACKAGES} qemu-user)
-set(OMER_CHECK_RELEASE_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime wine64 dosbox dpkg-dev lintian mtools unzip
-  qemu-user apt-utils gpg gpg-agent g++-mingw-w64-x86-64 file zip)
-set(OMER_RELEASE_PACKAGES cmake ninja-build g++ g++-mingw-w64-x86-64 dpkg-dev file mtools zip)
-set(OMER_RELEASE_SIGNING_PACKAGES gpg gpg-agent apt-utils)
 
-if(CMAKE_SCRIPT_MODE_FILE AND DEFINED FACT)
+# Printed by the file that cmake -P runs, not by one that includes this.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND DEFINED FACT)
   # A list as its words, one blank between them.
   list(JOIN ${FACT} " " fact)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${fact}")

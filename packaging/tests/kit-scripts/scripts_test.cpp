@@ -1,8 +1,9 @@
-// The scripts against stand-ins for the tools they call, which log what
-// they are asked: scripts/install-packages against dpkg-query, apt-get,
-// sudo and id; scripts/check and packaging/scripts/reproducible, each run
-// from a tree of its own, against cmake, ctest and cpack; and the windows
-// group's tests/windows/wine-prefix against wine64 and wineserver.
+// The kit's scripts against stand-ins for the tools they call, which log
+// what they are asked, each run from a tree of its own:
+// packaging/scripts/check against cmake, ctest, cpack and dpkg-deb (with
+// the program's stand-ins, and its steps); packaging/scripts/release
+// against the builds, the packers and apt-get; packaging/scripts/sources;
+// and packaging/scripts/reproducible against cmake and cpack.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,288 +14,27 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "support/keyring.h"
 #include "support/rows.h"
 #include "support/run.h"
+#include "support/script_tree.h"
 #include "support/text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of stand-ins, each a shell script of standins/SET, copied in;
-// they log to its file "log".
-class StandIns {
-  public:
-    void add_all(const std::string& set) {
-        for (const auto& entry : fs::directory_iterator(std::string(SOURCE_DIR "/packaging/tests/scripts/standins/") + set))
-            fs::copy_file(entry.path(), path() + "/" + entry.path().filename().string());
-    }
-    void write(const std::string& name, const std::string& text) { write_file(path() + "/" + name, text); }
-    std::string log() const { return read_file(path() + "/log"); }
-    std::string read(const std::string& name) const {
-        return fs::exists(path() + "/" + name) ? read_file(path() + "/" + name) : "";
-    }
-    const std::string& path() const { return dir_.path(); }
-
-  private:
-    TempDir dir_;
-};
-
-// install-packages against the stand-ins of standins/install-packages,
-// which append their names and arguments to the log, one line a call,
-// and the real apt-cache, which reads the package list that apt-get
-// update would have fetched into a root of its own (APT_CONFIG).
-class InstallPackages : public testing::Test {
+// The kit's check, in a tree with the program's steps and install, and
+// the port table's reader for the compilers that --release installs.
+class KitCheck : public CheckTree {
   protected:
     void SetUp() override {
-        tools_.add_all("install-packages");
-        for (const char* tool : {"sed", "grep", "cat", "env", "apt-cache"}) {
-            const std::string found = find_tool(tool);
-            ASSERT_NE(found, "") << tool << " is not on " << kBarePath;
-            fs::create_symlink(found, tools_.path() + "/" + tool);
-        }
-        apt_root();
-        tools_.write("installed", "cmake:amd64 install ok installed\n"
-                                  // for two architectures, as multiarch packages may be
-                                  "libfaketime:amd64 install ok installed\n"
-                                  "libfaketime:i386 install ok installed\n"
-                                  "dosbox:amd64 deinstall ok config-files\n");
-        tools_.write("log", "");
-    }
-
-    // install-packages with packages, as root or as another user with or without sudo.
-    Outcome install(std::vector<std::string> packages, bool root, bool with_sudo = true) {
-        if (!with_sudo)
-            fs::remove(tools_.path() + "/sudo");
-        Command what;
-        what.argv = {SOURCE_DIR "/scripts/install-packages"};
-        what.argv.insert(what.argv.end(), packages.begin(), packages.end());
-        what.env = {"PATH=" + tools_.path(), "STANDINS=" + tools_.path(), "APT_CONFIG=" + apt_.path() + "/apt.conf",
-                    root ? "UID_OF_USER=0" : "UID_OF_USER=1000"};
-        return run_program(what);
-    }
-
-    std::string log() const { return tools_.log(); }
-
-    // The archive's packages: those that the tests install, two whose
-    // names hold "bzip2" and more, and mawk, which provides awk.
-    void apt_root() {
-        const std::string root = apt_.path();
-        for (const char* folder : {"/etc/apt/apt.conf.d", "/etc/apt/preferences.d", "/etc/apt/sources.list.d",
-                                   "/var/lib/apt/lists/partial", "/var/cache/apt", "/var/lib/dpkg"})
-            fs::create_directories(root + folder);
-        write_file(root + "/var/lib/dpkg/status", "");
-        write_file(root + "/etc/apt/sources.list", "deb [trusted=yes] http://deb.example/debian stable main\n");
-        write_file(root + "/apt.conf", "Dir \"" + root + "/\";\nAPT::Architecture \"amd64\";\n"
-                                       "APT::Architectures { \"amd64\"; };\n");
-        std::string packages;
-        for (const char* name : {"dosbox", "lintian", "g++-aarch64-linux-gnu", "g++-12", "libstdc++6", "a0.b-c",
-                                 "bzip2-doc", "libbzip2-dev", "mawk"})
-            packages += std::string("Package: ") + name + "\nVersion: 1.0\nArchitecture: all\n" +
-                        (name == std::string("mawk") ? "Provides: awk\n" : "") + "Description: a package\n\n";
-        write_file(root + "/var/lib/apt/lists/deb.example_debian_dists_stable_main_binary-all_Packages", packages);
-    }
-
-    StandIns tools_;
-    TempDir apt_;
-};
-
-#define OMER_UPDATE_FAILED \
-    "install-packages: apt-get could not update its package lists: the archive is out of reach or refused them\n"
-
-// A run of install-packages: the packages asked for, as root or as
-// another user, with sudo or without; a file that the stand-ins heed,
-// with its text; what it prints, and the calls that the stand-ins log.
-struct InstallCase {
-    const char* name;
-    std::vector<std::string> packages;
-    bool root;
-    bool with_sudo;
-    const char* standin_file;  // "in_the_way": what apt-get would remove; "update_fails"; or "" for none
-    const char* standin_text;
-    Outcome printed;
-    std::string log;
-};
-
-std::ostream& operator<<(std::ostream& os, const InstallCase& c) { return os << c.name; }
-
-class InstallPackagesRun : public InstallPackages, public testing::WithParamInterface<InstallCase> {};
-
-TEST_P(InstallPackagesRun, InstallsWhatIsMissingOrSaysWhyNot) {
-    const InstallCase& row = GetParam();
-    if (*row.standin_file != '\0')
-        tools_.write(row.standin_file, row.standin_text);
-    EXPECT_EQ(install(row.packages, row.root, row.with_sudo), row.printed);
-    EXPECT_EQ(log(), row.log);
-}
-
-#define OMER_APT_INSTALL "apt-get install -y --no-remove --no-install-recommends"
-
-const InstallCase kInstallCases[] = {
-    {"AsksForNothingWhenEveryPackageIsInstalled", {"cmake", "libfaketime"}, true, true, "", "", {"", "", 0}, ""},
-    {"AsRootInstallsExactlyTheMissingOnesWithoutSudo", {"cmake", "dosbox", "libfaketime", "lintian"}, true, true, "", "",
-     {"Installing dosbox lintian\n", "", 0},
-     "apt-get update --error-on=any\n" OMER_APT_INSTALL " dosbox lintian\n"},
-    {"AsAnotherUserGoesThroughSudo", {"lintian"}, false, true, "", "", {"Installing lintian\n", "", 0},
-     "sudo apt-get update --error-on=any\napt-get update --error-on=any\n"
-     "sudo env DEBIAN_FRONTEND=noninteractive " OMER_APT_INSTALL " lintian\n" OMER_APT_INSTALL " lintian\n"},
-    {"AsAnotherUserWithoutSudoSaysItNeedsRoot", {"cmake", "lintian"}, false, false, "", "",
-     {"", "install-packages: installing lintian needs root: run this as root\n", 1}, ""},
-    // A package that the user installed is never removed for one of ours.
-    {"StopsWhereAnInstalledPackageWouldBeRemoved", {"g++-aarch64-linux-gnu"}, true, true, "in_the_way",
-     "g++-multilib gcc-multilib",
-     {"Installing g++-aarch64-linux-gnu\nThe following packages will be REMOVED:\n  g++-multilib gcc-multilib\n",
-      "E: Packages need to be removed but remove is disabled.\n", 100},
-     "apt-get update --error-on=any\n" OMER_APT_INSTALL " g++-aarch64-linux-gnu\n"},
-    // An install from old package lists could fetch what is no longer
-    // there; apt-get itself only warns of a list it could not fetch.
-    {"StopsWhenTheListsCannotBeUpdated", {"lintian"}, true, true, "update_fails", "",
-     {"Installing lintian\n", "E: Failed to fetch http://deb.example/dists/stable/InRelease\n" OMER_UPDATE_FAILED, 100},
-     "apt-get update --error-on=any\n"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Runs, InstallPackagesRun, testing::ValuesIn(kInstallCases), row_name);
-
-// apt-get would take these as an option, a pattern or a release.
-TEST_F(InstallPackages, RefusesWhatIsNotAPackageName) {
-    for (const char* name : {"-o", "*.md", "Lintian", "lintian/sid", "lintian=2.1", "lintian:amd64", "", "x"}) {
-        Outcome ran = install({"cmake", name}, true);
-        EXPECT_EQ(ran, (Outcome{"", std::string("install-packages: '") + name + "' is not the name of a Debian package\n",
-                                2}));
-    }
-    EXPECT_EQ(log(), "");
-    EXPECT_EQ(install({"g++-12", "libstdc++6", "a0.b-c"}, true).status, 0);
-}
-
-// Where no package has the name exactly, apt-get would take it as a
-// pattern, or a virtual package, and install what matches or provides it.
-struct UnknownName {
-    const char* name;
-    std::vector<std::string> packages;
-    std::string err;
-};
-
-std::ostream& operator<<(std::ostream& os, const UnknownName& c) { return os << c.name; }
-
-class InstallPackagesUnknown : public InstallPackages, public testing::WithParamInterface<UnknownName> {};
-
-TEST_P(InstallPackagesUnknown, InstallsNothingWhereAPackageHasNotTheName) {
-    Outcome ran = install(GetParam().packages, true);
-    std::string installing = "Installing";
-    for (const std::string& package : GetParam().packages)
-        installing += package == "cmake" ? "" : " " + package;
-    EXPECT_EQ(ran, (Outcome{installing + "\n", GetParam().err, 100}));
-    EXPECT_EQ(log(), "apt-get update --error-on=any\n");
-}
-
-#define OMER_NO_PACKAGE(name) "install-packages: no package named '" name "': nothing installed\n"
-
-const UnknownName kUnknownNames[] = {
-    {"Pattern", {"bzip2.+"}, OMER_NO_PACKAGE("bzip2.+")},
-    {"Prefix", {"libbzip2"}, OMER_NO_PACKAGE("libbzip2")},
-    {"Virtual", {"awk"}, OMER_NO_PACKAGE("awk")},
-    {"Misspelt", {"lintain"}, OMER_NO_PACKAGE("lintain")},
-    {"RemoveSuffix", {"lintian-"}, OMER_NO_PACKAGE("lintian-")},
-    {"AmongOthers", {"cmake", "lintian", "lib.+-dev", "dosbox", "g++-1"},
-     OMER_NO_PACKAGE("lib.+-dev") OMER_NO_PACKAGE("g++-1")},
-};
-
-INSTANTIATE_TEST_SUITE_P(Names, InstallPackagesUnknown, testing::ValuesIn(kUnknownNames), row_name);
-
-// A copy of the named scripts in a tree of their own, where their logs
-// and builds go, run with the stand-ins first on PATH.
-// The port table of the fake trees: one port, zeta.
-const std::string kZetaPort = "set(OMER_PORTS zeta)\nset(OMER_PORT_zeta \"zeta-linux-gnu;zeta;qemu-zeta\")\n";
-
-class ScriptTree : public testing::Test {
-  protected:
-    // Each at its path from the top of the tree, as "packaging/scripts/release".
-    void copy_scripts(std::initializer_list<const char*> paths) {
-        for (const char* path : paths) {
-            const std::string copy = tree_.path() + "/" + path;
-            fs::create_directories(fs::path(copy).parent_path());
-            fs::copy_file(std::string(SOURCE_DIR "/") + path, copy);
-        }
-    }
-
-    // The tree's facts.cmake, which gives the version, the release's date
-    // in seconds and the packages of each step to the builds and the
-    // scripts, and prints one as the project's own does, by its lines;
-    // the CMake lines of more, where given, set others or set these again.
-    void write_facts(const std::string& version, const std::string& more = "") {
-        const std::string facts = read_file(SOURCE_DIR "/facts.cmake");
-        write_file(tree_.path() + "/facts.cmake",
-                   "set(OMER_VERSION " + version + ")\nset(OMER_RELEASE_DATE 2026-12-23)\nset(OMER_RELEASE_EPOCH 1797984000)\n"
-                   "set(OMER_RELEASE_SOURCE omer-${OMER_VERSION})\nset(OMER_RELEASE_LINUX omer-${OMER_VERSION}-linux)\n"
-                   "set(OMER_RELEASE_WINDOWS omer-${OMER_VERSION}-windows)\nset(OMER_RELEASE_DOS omer-${OMER_VERSION}-dos)\n"
-                   "set(OMER_BUILD_PACKAGES cmake ninja-build g++ libgtest-dev)\n"
-                   "set(OMER_CHECK_NATIVE_PACKAGES cmake ninja-build g++ libgtest-dev libfaketime dpkg-dev "
-                   "shellcheck gpg gpg-agent git)\n"
-                   "set(OMER_CHECK_PACKAGES cmake ninja-build g++ libgtest-dev libfaketime clang libclang-rt-dev "
-                   "g++-mingw-w64-x86-64 wine64 locales dosbox dpkg-dev file groff-base lintian git gcovr mtools "
-                   "shellcheck gpg gpg-agent)\n"
-                   "set(OMER_CHECK_PORTS_PACKAGES cmake ninja-build g++ libgtest-dev qemu-user)\n"
-                   "set(OMER_CHECK_RELEASE_PACKAGES cmake ninja-build g++ libgtest-dev libfaketime wine64 dosbox "
-                   "dpkg-dev lintian mtools unzip qemu-user apt-utils gpg gpg-agent g++-mingw-w64-x86-64 file zip)\n"
-                   "set(OMER_RELEASE_PACKAGES cmake ninja-build g++ g++-mingw-w64-x86-64 dpkg-dev file mtools zip)\n"
-                   "set(OMER_RELEASE_SIGNING_PACKAGES gpg gpg-agent apt-utils)\n" +
-                       more + "\n" + facts.substr(facts.find("if(CMAKE_SCRIPT_MODE_FILE")));
-    }
-
-    // The stand-ins, then a folder of links to each program of the bare
-    // PATH but cmake, as on a machine where cmake is not installed yet.
-    std::string path_without_cmake() const {
-        const std::string bare = tree_.path() + "/bare-path";
-        fs::create_directories(bare);
-        for (const std::string& folder : path_folders())
-            if (fs::is_directory(folder))
-                for (const auto& entry : fs::directory_iterator(folder)) {
-                    const fs::path link = bare / entry.path().filename();
-                    if (entry.path().filename() != "cmake" && !fs::is_symlink(link))
-                        fs::create_symlink(entry.path(), link);
-                }
-        return "PATH=" + tools_.path() + ":" + bare;
-    }
-
-    Outcome run_script(std::vector<std::string> argv, std::vector<std::string> env = {}) {
-        return run_program(script_command(std::move(argv), std::move(env)));
-    }
-
-    // The script of the tree that argv[0] names by its path from the top
-    // of the tree, with env on top of the stand-ins' settings.
-    Command script_command(std::vector<std::string> argv, std::vector<std::string> env = {}) {
-        Command what;
-        what.argv = std::move(argv);
-        what.argv[0] = tree_.path() + "/" + what.argv[0];
-        what.env = {"PATH=" + tools_.path() + ":" + kBarePath, "STANDINS=" + tools_.path(),
-                    // A tree inside the project's own work tree is not its git tree.
-                    "GIT_CEILING_DIRECTORIES=" + fs::path(tree_.path()).parent_path().string()};
-        what.env.insert(what.env.end(), env.begin(), env.end());
-        return what;
-    }
-
-    StandIns tools_;
-    TempDir tree_;
-};
-
-// cmake's workflows and ctest pass with seven tests, but where
-// FAIL_PRESET names the preset: there one of them fails, and a configure
-// or build fails before any test.  The packages are all installed but
-// where NOT_INSTALLED is set, and then apt-get cannot reach the archive.
-class Check : public ScriptTree {
-  protected:
-    void SetUp() override {
-        tools_.add_all("check");
-        tools_.write("log", "");
-        copy_scripts({"scripts/check", "scripts/install-packages", "scripts/ports", "cmake/ports.cmake"});
-        // The kit's folder, where the check runs the kit's workflow.
-        fs::create_directory(tree_.path() + "/packaging");
-        write_facts("1.0.0");
+        CheckTree::SetUp();
+        copy_scripts({"packaging/scripts/check"});
+        write_kit_facts();
     }
 
     // standins/release/release in the place of packaging/scripts/release, in a tree
@@ -302,205 +42,92 @@ class Check : public ScriptTree {
     // that are the same from any tree, or name the tree where SUMS_DIFFER
     // is set.
     void release_stand_in() {
-        fs::create_directories(tree_.path() + "/packaging/scripts");
-        fs::copy_file(SOURCE_DIR "/packaging/tests/scripts/standins/release/release", tree_.path() + "/packaging/scripts/release");
+        fs::copy_file(SOURCE_DIR "/packaging/tests/kit-scripts/standins/release/release",
+                      tree_.path() + "/packaging/scripts/release");
         write_facts("1.0.0", kZetaPort);
     }
 };
 
-#define OMER_SEVEN "100% tests passed, 0 tests failed out of 7\n"
+#define OMER_KIT_WORKFLOW_LOG "in packaging: cmake --workflow --preset default --fresh\n"
+#define OMER_PACKAGED_LOG                                                                     \
+    "cpack --config build/packaging/default/CPackConfig.cmake -G DEB -B build/packaged/deb\n" \
+    "dpkg-deb -x build/packaged/deb/omer_*.deb build/packaged/root\n"                         \
+    "in packaging: cmake --workflow --preset packaged --fresh\n"
 
-TEST_F(Check, RunsEveryWorkflowThenThePackagedProgramAndEndsWithALineForEach) {
-    Outcome ran = run_script({"scripts/check"}, {"FAIL_PRESET=none"});
-    EXPECT_EQ(ran, (Outcome{OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN OMER_SEVEN
-                                   "\nscripts/check:\n"
-                                   "  default: 7/7 passed\n  sanitize: 7/7 passed\n"
-                                   "  clang: 7/7 passed\n  clang-sanitize: 7/7 passed\n  coverage: 7/7 passed\n"
-                                   "  packaging: 7/7 passed\n  packaged: 7/7 passed\n",
-                                   "", 0}));
-    EXPECT_EQ(tools_.log(), "cmake --workflow --preset default --fresh\ncmake --workflow --preset sanitize --fresh\n"
-                            "cmake --workflow --preset clang --fresh\n"
-                            "cmake --workflow --preset clang-sanitize --fresh\n"
-                            "cmake --workflow --preset coverage --fresh\n"
-                            "in packaging: cmake --workflow --preset default --fresh\n"
-                            "cpack --config build/packaging/default/CPackConfig.cmake -G DEB -B build/packaged/deb\n"
-                            "dpkg-deb -x build/packaged/deb/omer_*.deb build/packaged/root\n"
-                            "cmake --workflow --preset packaged --fresh\n");
+// The kit's workflow, then the program tests against the program of its
+// .deb, unpacked, by the kit's own preset.
+TEST_F(KitCheck, RunsTheKitsWorkflowThenThePackagedProgram) {
+    Outcome ran = run_script({"packaging/scripts/check"}, {"FAIL_PRESET=none"});
+    EXPECT_EQ(ran, (Outcome{OMER_SEVEN OMER_SEVEN "\npackaging/scripts/check:\n"
+                                                  "  packaging: 7/7 passed\n  packaged: 7/7 passed\n",
+                            "", 0}));
+    EXPECT_EQ(tools_.log(), OMER_KIT_WORKFLOW_LOG OMER_PACKAGED_LOG);
 }
 
-TEST_F(Check, StopsAtTheFirstWorkflowThatFailsAndGivesItsCountAndStatus) {
-    Outcome ran = run_script({"scripts/check"}, {"FAIL_PRESET=sanitize"});
-    EXPECT_EQ(ran, (Outcome{OMER_SEVEN "86% tests passed, 1 tests failed out of 7\n"
-                                   "cmake: the sanitize step failed\n"
-                                   "\nscripts/check:\n"
-                                   "  default: 7/7 passed\n  sanitize: 6/7 passed, failed with status 8\n",
-                                   "", 8}));
-    EXPECT_EQ(tools_.log(), "cmake --workflow --preset default --fresh\ncmake --workflow --preset sanitize --fresh\n");
+TEST_F(KitCheck, StopsAtTheKitsWorkflowWhereItFails) {
+    Outcome ran = run_script({"packaging/scripts/check"}, {"FAIL_PRESET=default"});
+    EXPECT_EQ(ran, (Outcome{"86% tests passed, 1 tests failed out of 7\ncmake: the default step failed\n"
+                            "\npackaging/scripts/check:\n  packaging: 6/7 passed, failed with status 8\n",
+                            "", 8}));
+    EXPECT_EQ(tools_.log(), OMER_KIT_WORKFLOW_LOG);
 }
 
-// The groups of tests, by their labels: the folders of tests/ but
-// support/, the program's, or of packaging/tests/, the kit's.
-std::vector<std::string> test_groups(const std::string& tests) {
-    std::vector<std::string> groups;
-    for (const std::string& name : sorted_names(SOURCE_DIR "/" + tests))
-        if (fs::is_directory(SOURCE_DIR "/" + tests + "/" + name) && name != "support")
-            groups.push_back(name);
-    return groups;
+TEST_F(KitCheck, StopsAtThePackagedProgramWhereItFails) {
+    Outcome ran = run_script({"packaging/scripts/check"}, {"FAIL_PRESET=packaged"});
+    EXPECT_EQ(ran, (Outcome{OMER_SEVEN "86% tests passed, 1 tests failed out of 7\ncmake: the packaged step failed\n"
+                                       "\npackaging/scripts/check:\n  packaging: 7/7 passed\n"
+                                       "  packaged: 6/7 passed, failed with status 8\n",
+                            "", 8}));
+    EXPECT_EQ(tools_.log(), OMER_KIT_WORKFLOW_LOG OMER_PACKAGED_LOG);
 }
 
-// The program's groups and the kit's, in name order.
-std::vector<std::string> test_groups() {
-    std::vector<std::string> groups = test_groups("tests");
-    for (const std::string& group : test_groups("packaging/tests"))
-        groups.push_back(group);
-    std::sort(groups.begin(), groups.end());
-    return groups;
+// The program's legs are scripts/check's.
+TEST_F(KitCheck, RefusesAFlagThatIsNotALeg) {
+    for (const char* flag : {"--native", "--ports", "--release=yes", "release"})
+        EXPECT_EQ(run_script({"packaging/scripts/check", flag}),
+                  (Outcome{"", "usage: packaging/scripts/check [--release]\n", 2}))
+            << flag;
+    EXPECT_EQ(tools_.log(), "");
 }
 
-// The groups that doc/testing.md's table of scripts/check's legs names,
-// each as `GROUP`, in the row of the command leg.
-std::vector<std::string> groups_the_doc_names_for(const std::string& leg) {
-    const std::string row = "| `" + leg + "` | ";
-    std::vector<std::string> named;
-    for (const std::string& line : lines_of(read_file(SOURCE_DIR "/doc/testing.md")))
-        if (line.rfind(row, 0) == 0)
-            for (const std::string& group : test_groups())
-                if (line.find("`" + group + "`", row.size()) != std::string::npos)
-                    named.push_back(group);
-    return named;
-}
-
-// --native tests the groups that doc/testing.md names for it, and no
-// other: ctest's -L pattern of the program's build, tried on each of its
-// groups' labels, then that of the kit's build, on each of the kit's.
-TEST_F(Check, NativeRunsTheGroupsThatTheTestingDocNames) {
-    Outcome ran = run_script({"scripts/check", "--native"}, {"FAIL_PRESET=none"});
-    EXPECT_EQ(ran, (Outcome{OMER_SEVEN OMER_SEVEN "\nscripts/check:\n  native: 7/7 passed\n  scripts: 7/7 passed\n", "",
-                            0}));
-    const std::vector<std::string> log = lines_of(tools_.log());
-    const std::string ctest = "ctest --preset default -L ";
-    const std::string kit_ctest = "ctest --test-dir build/packaging/default -L ";
-    const std::string kit_tail = " --output-on-failure";
-    ASSERT_EQ(log.size(), 6u) << tools_.log();
-    EXPECT_EQ(log[0], "cmake --preset default --fresh");
-    EXPECT_EQ(log[1], "cmake --build --preset default");
-    ASSERT_EQ(log[2].rfind(ctest, 0), 0u) << log[2];
-    EXPECT_EQ(log[3], "cmake -S packaging --preset default --fresh");
-    EXPECT_EQ(log[4], "cmake --build build/packaging/default");
-    ASSERT_EQ(log[5].rfind(kit_ctest, 0), 0u) << log[5];
-    ASSERT_TRUE(log[5].ends_with(kit_tail)) << log[5];
-    std::vector<std::string> tested;
-    try {
-        const std::regex labels(log[2].substr(ctest.size()));
-        for (const std::string& group : test_groups("tests"))
-            if (std::regex_search(group, labels))
-                tested.push_back(group);
-        const std::regex kit_labels(log[5].substr(kit_ctest.size(), log[5].size() - kit_ctest.size() - kit_tail.size()));
-        for (const std::string& group : test_groups("packaging/tests"))
-            if (std::regex_search(group, kit_labels))
-                tested.push_back(group);
-    } catch (const std::regex_error&) {
-        FAIL() << "not a pattern: " << log[2] << " or " << log[5];
+// A signal stops the kit's check as it stops the program's, by the same
+// steps, and the Wine servers of the kit's builds alone.
+TEST_F(KitCheck, StopsAtOnceWhenInterruptedAndNamesTheRun) {
+    for (const char* build : {"/build/default", "/build/packaging/default"}) {
+        fs::create_directories(tree_.path() + build);
+        write_file(tree_.path() + build + "/CTestTestfile.cmake", "");
     }
-    std::sort(tested.begin(), tested.end());
-    EXPECT_EQ(tested, groups_the_doc_names_for("scripts/check --native"));
-}
-
-TEST_F(Check, NativeStopsAtTheFirstStepThatFails) {
-    Outcome ran = run_script({"scripts/check", "--native"}, {"FAIL_PRESET=default"});
-    EXPECT_EQ(ran, (Outcome{"cmake: the default step failed\n"
-                                   "\nscripts/check:\n  native: failed with status 8\n",
-                                   "", 8}));
-    EXPECT_EQ(tools_.log(), "cmake --preset default --fresh\n");
-}
-
-// ^C at a terminal reaches the whole process group; a service manager's
-// SIGTERM may too, or reach the check's own process alone.  The check
-// passes it on at once to the run under way, the install of its packages
-// or a workflow, which would otherwise block for good, stops there,
-// names that run, and stops the Wine servers that the tests' own cleanup
-// would have.
-struct InterruptCase {
-    const char* name;
-    int signal;
-    bool alone;  // sent to the check's process alone, not to its group
-    std::vector<std::string> blocks;  // the settings that make a stand-in wait
-    const char* out;
-    const char* log;
-    int status;
-};
-
-std::ostream& operator<<(std::ostream& os, const InterruptCase& c) { return os << c.name; }
-
-class CheckInterrupted : public Check, public testing::WithParamInterface<InterruptCase> {};
-
-TEST_P(CheckInterrupted, StopsAtOnceWithTheSignalsStatusAndNamesTheRun) {
-    fs::create_directories(tree_.path() + "/build/default");
-    write_file(tree_.path() + "/build/default/CTestTestfile.cmake", "");
-    std::vector<std::string> env = GetParam().blocks;
-    env.push_back("FAIL_PRESET=none");
-    Command what = script_command({"scripts/check"}, env);
+    Command what = script_command({"packaging/scripts/check"}, {"FAIL_PRESET=none", "BLOCK_PRESET=packaged"});
     what.interrupt_when = tools_.path() + "/blocked";
-    what.interrupt_signal = GetParam().signal;
-    what.interrupt_alone = GetParam().alone;
-    Outcome ran = run_program(what);
-    EXPECT_EQ(ran, (Outcome{GetParam().out, "", GetParam().status}));
-    EXPECT_EQ(tools_.log(), std::string(GetParam().log) + "ctest --test-dir build/default/ -R [.]wine[.]stop$\n");
-    for (const auto& entry : fs::directory_iterator(tree_.path() + "/build"))
-        EXPECT_NE(entry.path().filename().string().rfind("check.", 0), 0u) << "left behind: " << entry.path();
+    what.interrupt_signal = SIGINT;
+    EXPECT_EQ(run_program(what), (Outcome{OMER_SEVEN "\npackaging/scripts/check:\n  packaging: 7/7 passed\n"
+                                                     "  packaged: interrupted\n",
+                                          "", 130}));
+    EXPECT_EQ(tools_.log(), OMER_KIT_WORKFLOW_LOG OMER_PACKAGED_LOG
+                            "ctest --test-dir build/packaging/default/ -R [.]wine[.]stop$\n");
 }
 
-#define OMER_AT_SANITIZE OMER_SEVEN "\nscripts/check:\n  default: 7/7 passed\n  sanitize: interrupted\n"
-#define OMER_SANITIZE_LOG "cmake --workflow --preset default --fresh\ncmake --workflow --preset sanitize --fresh\n"
-#define OMER_AT_INSTALL                                                                                      \
-    "Installing cmake ninja-build g++ libgtest-dev libfaketime clang libclang-rt-dev g++-mingw-w64-x86-64 " \
-    "wine64 locales dosbox dpkg-dev file groff-base lintian git gcovr mtools shellcheck gpg gpg-agent\n"     \
-    "\nscripts/check:\n  install-packages: interrupted\n"
-
-const InterruptCase kCheckInterruptedCases[] = {
-    {"Interrupt", SIGINT, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 130},
-    {"Terminate", SIGTERM, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 143},
-    {"InterruptTheCheckAlone", SIGINT, true, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE,
-     OMER_SANITIZE_LOG, 130},
-    {"TerminateTheCheckAlone", SIGTERM, true, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE,
-     OMER_SANITIZE_LOG, 143},
-    {"InterruptTheInstall", SIGINT, false, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"}, OMER_AT_INSTALL,
-     "apt-get update --error-on=any\n", 130},
-    {"TerminateTheCheckAloneAtTheInstall", SIGTERM, true, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"},
-     OMER_AT_INSTALL, "apt-get update --error-on=any\n", 143},
-};
-
-INSTANTIATE_TEST_SUITE_P(Signals, CheckInterrupted, testing::ValuesIn(kCheckInterruptedCases), row_name);
-
-// Whatever the shell's own settings: a suite run on what happens to be
-// installed could pass without the tools it was meant to have.
-TEST_F(Check, StopsWhenItsPackagesCannotBeInstalled) {
-    Outcome ran = run_script({"scripts/check", "--native"}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
-    EXPECT_EQ(ran, (Outcome{"Installing cmake ninja-build g++ libgtest-dev libfaketime dpkg-dev shellcheck gpg gpg-agent git\n",
-                                   "E: the archive is out of reach\n" OMER_UPDATE_FAILED, 100}));
-    EXPECT_EQ(tools_.log(), "apt-get update --error-on=any\n");
-}
-
-// Each leg installs the packages that facts.cmake lists for it, read by
-// cmake, which is installed alone first where it is missing; a list that
-// facts.cmake does not name stops it before it installs anything.
-struct CheckPackagesCase {
+// Each leg installs the packages that packaging/facts.cmake lists for it,
+// read by cmake, which is installed alone first where it is missing; a
+// list that the facts do not name stops it before it installs anything.
+struct KitPackagesCase {
     const char* name;
     const char* leg;
-    const char* facts;  // CMake lines after the tree's own facts
+    const char* facts;  // CMake lines after the tree's own kit facts
     bool without_cmake;
     Outcome ran;
     const char* log;
 };
 
-std::ostream& operator<<(std::ostream& os, const CheckPackagesCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const KitPackagesCase& c) { return os << c.name; }
 
-class CheckPackages : public Check, public testing::WithParamInterface<CheckPackagesCase> {};
+class KitCheckPackages : public KitCheck, public testing::WithParamInterface<KitPackagesCase> {};
 
-TEST_P(CheckPackages, AreThoseThatFactsListForTheLeg) {
-    const CheckPackagesCase& row = GetParam();
-    write_facts("1.0.0", kZetaPort + row.facts);
-    Command what = script_command({"scripts/check", row.leg}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
+TEST_P(KitCheckPackages, AreThoseThatFactsListForTheLeg) {
+    const KitPackagesCase& row = GetParam();
+    write_facts("1.0.0", kZetaPort);
+    write_kit_facts(row.facts);
+    Command what = script_command({"packaging/scripts/check", row.leg}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
     if (std::string(row.leg).empty())
         what.argv.pop_back();
     if (row.without_cmake) {
@@ -511,55 +138,24 @@ TEST_P(CheckPackages, AreThoseThatFactsListForTheLeg) {
     EXPECT_EQ(tools_.log(), row.log);
 }
 
-#define OMER_ARCHIVE_OUT_OF_REACH "E: the archive is out of reach\n" OMER_UPDATE_FAILED
-#define OMER_UPDATE_LOG "apt-get update --error-on=any\n"
-
-const CheckPackagesCase kCheckPackagesCases[] = {
-    {"Native", "--native", "set(OMER_CHECK_NATIVE_PACKAGES for-native)\n", false,
-     {"Installing for-native\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
-    {"Default", "", "set(OMER_CHECK_PACKAGES for-all one-more)\n", false,
-     {"Installing for-all one-more\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
-    {"Ports", "--ports", "set(OMER_CHECK_PORTS_PACKAGES for-ports)\n", false,
-     {"Installing for-ports g++-zeta-linux-gnu\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
+const KitPackagesCase kKitPackagesCases[] = {
+    {"Default", "", "set(OMER_KIT_CHECK_PACKAGES for-the-kit one-more)\n", false,
+     {"Installing for-the-kit one-more\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
     {"Release", "--release", "set(OMER_CHECK_RELEASE_PACKAGES for-release)\n", false,
      {"Installing for-release g++-zeta-linux-gnu\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
-    {"CmakeMissing", "--native", "", true, {"Installing cmake\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
-    {"CmakeMissingForThePortTable", "--ports", "", true, {"Installing cmake\n", OMER_ARCHIVE_OUT_OF_REACH, 100},
+    {"CmakeMissing", "", "", true, {"Installing cmake\n", OMER_ARCHIVE_OUT_OF_REACH, 100}, OMER_UPDATE_LOG},
+    {"CmakeMissingForThePortTable", "--release", "", true, {"Installing cmake\n", OMER_ARCHIVE_OUT_OF_REACH, 100},
      OMER_UPDATE_LOG},
-    {"ListNotNamed", "--ports", "unset(OMER_CHECK_PORTS_PACKAGES)\n", false,
-     {"", "scripts/check: facts.cmake names no OMER_CHECK_PORTS_PACKAGES\n", 1}, ""},
+    {"ListNotNamed", "", "unset(OMER_KIT_CHECK_PACKAGES)\n", false,
+     {"", "packaging/scripts/check: packaging/facts.cmake names no OMER_KIT_CHECK_PACKAGES\n", 1}, ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Legs, CheckPackages, testing::ValuesIn(kCheckPackagesCases), row_name);
-
-// Each port of the table, in the order of its list, with its compiler,
-// built and tested by the cross workflow with the port in OMER_PORT; a
-// table that cannot be read stops the leg before it builds anything.
-TEST_F(Check, PortsBuildEachPortOfTheTableByTheCrossWorkflow) {
-    write_facts("1.0.0", "set(OMER_PORTS zeta alpha)\n"
-                         "set(OMER_PORT_alpha \"alpha-linux-gnu;alpha;qemu-alpha\")\n"
-                         "set(OMER_PORT_zeta \"zeta-linux-gnu;zeta;qemu-zeta\")\n");
-    Outcome ran = run_script({"scripts/check", "--ports"}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
-    EXPECT_EQ(ran.status, 100) << ran.err;
-    EXPECT_EQ(ran.out, "Installing cmake ninja-build g++ libgtest-dev qemu-user g++-zeta-linux-gnu g++-alpha-linux-gnu\n");
-
-    tools_.write("log", "");
-    Outcome checked = run_script({"scripts/check", "--ports"}, {"FAIL_PRESET=none"});
-    EXPECT_EQ(checked.status, 0) << checked.err;
-    EXPECT_EQ(tools_.log(), "OMER_PORT=zeta cmake --workflow --preset cross --fresh\n"
-                            "OMER_PORT=alpha cmake --workflow --preset cross --fresh\n");
-
-    tools_.write("log", "");
-    write_facts("1.0.0", "set(OMER_PORTS zeta alpha)\nset(OMER_PORT_zeta \"zeta-linux-gnu;zeta;qemu-zeta\")\n");
-    EXPECT_EQ(run_script({"scripts/check", "--ports"}, {"FAIL_PRESET=none"}),
-              (Outcome{"", "scripts/ports: facts.cmake: OMER_PORTS lists alpha, but no OMER_PORT_alpha sets its row\n", 1}));
-    EXPECT_EQ(tools_.log(), "");
-}
+INSTANTIATE_TEST_SUITE_P(Legs, KitCheckPackages, testing::ValuesIn(kKitPackagesCases), row_name);
 
 // The check's releases go in build/check-release, its own: those of an
 // earlier run, of an older version too, go first; a release in
 // build/release, the release's own folder, is left.
-TEST_F(Check, ReleaseIsMadeAgainFromItsTarballAndThenTested) {
+TEST_F(KitCheck, ReleaseIsMadeAgainFromItsTarballAndThenTested) {
     release_stand_in();
     fs::create_directories(tree_.path() + "/build/check-release/git/omer-0.9.0");
     fs::create_directories(tree_.path() + "/build/release/omer-1.0.0");
@@ -573,9 +169,9 @@ TEST_F(Check, ReleaseIsMadeAgainFromItsTarballAndThenTested) {
                             "ctest --test-dir build/packaging/release-tests -L ^release$ --output-on-failure\n";
     for (int run = 0; run < 2; ++run) {
         tools_.write("log", "");
-        Outcome ran = run_script({"scripts/check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path()});
+        Outcome ran = run_script({"packaging/scripts/check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path()});
         EXPECT_EQ(ran, (Outcome{"The release from its tarball has the same bytes\n" OMER_SEVEN
-                                "\nscripts/check:\n  release: done\n  release-from-tarball: done\n"
+                                "\npackaging/scripts/check:\n  release: done\n  release-from-tarball: done\n"
                                 "  release-tests: 7/7 passed\n",
                                 "", 0}));
         EXPECT_EQ(tools_.log(), log);
@@ -584,9 +180,9 @@ TEST_F(Check, ReleaseIsMadeAgainFromItsTarballAndThenTested) {
     EXPECT_EQ(read_file(tree_.path() + "/build/release/omer-1.0.0/SHA256SUMS"), "the user's\n");
 }
 
-TEST_F(Check, ReleaseStopsWhereItsTarballGivesOtherBytes) {
+TEST_F(KitCheck, ReleaseStopsWhereItsTarballGivesOtherBytes) {
     release_stand_in();
-    Outcome ran = run_script({"scripts/check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path(), "SUMS_DIFFER=1"});
+    Outcome ran = run_script({"packaging/scripts/check", "--release"}, {"FAIL_PRESET=none", "TREE=" + tree_.path(), "SUMS_DIFFER=1"});
     EXPECT_EQ(ran.status, 1) << ran.out << ran.err;
     EXPECT_THAT(ran.out, testing::HasSubstr("\n  release: done\n  release-from-tarball: failed with status 1\n"));
     EXPECT_EQ(tools_.log(), "release from  into /build/check-release/git, libc6 from \n"
@@ -622,46 +218,11 @@ TEST_F(ScriptTree, SourcesStopWhereGitFails) {
 // other that the tree holds.
 TEST_F(ScriptTree, SourcesOfAnUnpackedTarballAreItsManifests) {
     copy_scripts({"packaging/scripts/sources"});
-    write_file(tree_.path() + "/MANIFEST", "src/main.cpp\nMANIFEST\npackaging/scripts/sources\n");
+    write_file(tree_.path() + "/MANIFEST", "src/main.cpp\nMANIFEST\ndist/scripts/sources\n");
     fs::create_directories(tree_.path() + "/src");
     for (const char* file : {"src/main.cpp", "src/notes-private.txt"})
         write_file(tree_.path() + "/" + file, "x\n");
-    EXPECT_EQ(run_script({"packaging/scripts/sources"}), (Outcome{"MANIFEST\npackaging/scripts/sources\nsrc/main.cpp\n", "", 0}));
-}
-
-// The README's first command: it installs what the build needs, builds
-// omer alone, and runs it.
-TEST_F(ScriptTree, BuildBuildsTheProgramAloneAndRunsIt) {
-    tools_.add_all("build");
-    tools_.write("log", "");
-    copy_scripts({"scripts/build", "scripts/install-packages"});
-    write_facts("1.0.0");
-    EXPECT_EQ(run_script({"scripts/build"}), (Outcome{"configured\nthe program ran\n", "", 0}));
-    EXPECT_EQ(tools_.log(), "cmake --preset default\ncmake --build --preset default --target omer\n");
-}
-
-// It installs the packages that facts.cmake lists for it, and on a
-// machine without cmake, which reads that list, cmake alone first.
-TEST_F(ScriptTree, BuildInstallsThePackagesThatFactsListAndCmakeFirst) {
-    tools_.add_all("build");
-    copy_scripts({"scripts/build", "scripts/install-packages"});
-    write_file(tools_.path() + "/dpkg-query", "#!/bin/sh\nexit 1\n", true);
-    write_file(tools_.path() + "/id", "#!/bin/sh\necho 0\n", true);
-    write_file(tools_.path() + "/apt-get",
-               "#!/bin/sh\necho \"apt-get $*\" >>\"$STANDINS/log\"\necho 'E: the archive is out of reach' >&2\nexit 100\n",
-               true);
-    write_facts("1.0.0", "set(OMER_BUILD_PACKAGES for-the-build and-more)\n");
-    tools_.write("log", "");
-    EXPECT_EQ(run_script({"scripts/build"}),
-              (Outcome{"Installing for-the-build and-more\n", OMER_ARCHIVE_OUT_OF_REACH, 100}));
-    EXPECT_EQ(tools_.log(), OMER_UPDATE_LOG);
-
-    fs::remove(tools_.path() + "/cmake");
-    Command what = script_command({"scripts/build"});
-    what.env[0] = path_without_cmake();
-    tools_.write("log", "");
-    EXPECT_EQ(run_program(what), (Outcome{"Installing cmake\n", OMER_ARCHIVE_OUT_OF_REACH, 100}));
-    EXPECT_EQ(tools_.log(), OMER_UPDATE_LOG);
+    EXPECT_EQ(run_script({"packaging/scripts/sources"}), (Outcome{"MANIFEST\ndist/scripts/sources\nsrc/main.cpp\n", "", 0}));
 }
 
 // cmake writes the four artifacts; the program holds the folder it was
@@ -669,7 +230,7 @@ TEST_F(ScriptTree, BuildInstallsThePackagesThatFactsListAndCmakeFirst) {
 class Reproducible : public ScriptTree {
   protected:
     void SetUp() override {
-        tools_.add_all("reproducible");
+        tools_.add_all("packaging/tests/kit-scripts/standins/reproducible");
         copy_scripts({"packaging/scripts/reproducible", "packaging/scripts/sources"});
         write_file(tree_.path() + "/source.txt", "the same sources\n");
         fs::create_directory(tmp_.path() + "/tmp");
@@ -719,16 +280,17 @@ TEST_F(Reproducible, FailsOnAProgramThatHoldsItsFolderAndLeavesNothingBehind) {
 class Release : public ScriptTree {
   protected:
     void SetUp() override {
-        const std::string standin = SOURCE_DIR "/packaging/tests/scripts/standins/release-tools/standin";
+        const std::string standin = SOURCE_DIR "/packaging/tests/kit-scripts/standins/release-tools/standin";
         for (const char* tool : {"cmake", "cpack", "dpkg", "apt-get", "zip", "mformat", "mcopy", "tar", "gzip",
                                  "sha256sum", "git", "dpkg-query", "apt-cache", "id"})
             fs::create_symlink(standin, tools_.path() + "/" + tool);
         copy_scripts({"packaging/scripts/release", "packaging/scripts/sources", "scripts/ports", "cmake/ports.cmake",
                       "scripts/install-packages"});
         for (const char* script : {"apt-repository", "archive-keyring"})
-            fs::copy_file(std::string(SOURCE_DIR "/packaging/tests/scripts/standins/apt/") + script,
+            fs::copy_file(std::string(SOURCE_DIR "/packaging/tests/kit-scripts/standins/apt/") + script,
                           tree_.path() + "/packaging/scripts/" + script);
         write_facts("1.2.3", kZetaPort);
+        write_kit_facts();
         write_file(tree_.path() + "/README.md", "omer\n");
         write_file(tree_.path() + "/LICENSE", "MIT\n");
         write_file(tree_.path() + "/cmake/toolchain-cross.cmake", "# the ports' toolchain\n");
@@ -751,6 +313,7 @@ class Release : public ScriptTree {
         "cmake/ports.cmake",
         "cmake/toolchain-cross.cmake",
         "facts.cmake",
+        "packaging/facts.cmake",
         "packaging/scripts/apt-repository",
         "packaging/scripts/archive-keyring",
         "packaging/scripts/release",
@@ -1202,7 +765,7 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
     }
     EXPECT_EQ(tarball_names(made()),
               tarball_listing({"LICENSE", "MANIFEST", "README.md", "cmake/ports.cmake", "cmake/toolchain-cross.cmake",
-                               "facts.cmake", "packaging/scripts/apt-repository",
+                               "facts.cmake", "packaging/facts.cmake", "packaging/scripts/apt-repository",
                                "packaging/scripts/archive-keyring", "packaging/scripts/release",
                                "packaging/scripts/sources", "scripts/install-packages", "scripts/ports",
                                "tools/run"}));
@@ -1212,86 +775,6 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
               "-rwxr-xr-x\n");
 }
 
-// The start of the windows group's Wine prefix, its steps in order, by
-// what its messages call them.
-struct WineStep {
-    const char* what;
-    const char* tool;
-    const char* args;
-};
-
-constexpr WineStep kWineSteps[] = {{"the server that makes the prefix", "wineserver", "-p0"},
-                                   {"wineboot", "wine64", "wineboot --init"},
-                                   {"the end of that server", "wineserver", "-w"},
-                                   {"the tests' server", "wineserver", "-p300"},
-                                   {"a first process", "wine64", "cmd /c exit"}};
-
-struct WinePrefixCase {
-    const char* name;
-    std::vector<std::string> env;  // for the stand-ins, and the start's time
-    size_t steps;                  // of kWineSteps that ran
-    const char* went_wrong;        // with the last of them; "" where none did
-};
-
-std::ostream& operator<<(std::ostream& os, const WinePrefixCase& c) { return os << c.name; }
-
-class WinePrefix : public testing::TestWithParam<WinePrefixCase> {
-  protected:
-    void SetUp() override {
-        for (const char* tool : {"wine64", "wineserver"})
-            fs::create_symlink(SOURCE_DIR "/packaging/tests/scripts/standins/wine/standin", tool_path(tool));
-    }
-
-    std::string tool_path(const std::string& tool) const { return tools_.path() + "/" + tool; }
-
-    StandIns tools_;
-    TempDir work_;
-};
-
-// What Wine writes is kept in the log beside the prefix, and shown
-// whole where a step fails or does not end in time, after which the
-// prefix's server is ended.
-TEST_P(WinePrefix, StartsInStepsAndShowsTheirLogWhereOneGoesWrong) {
-    const std::string prefix = work_.path() + "/prefix";
-    Command what;
-    what.argv = {SOURCE_DIR "/tests/windows/wine-prefix", "start", prefix, tool_path("wine64"),
-                 tool_path("wineserver")};
-    what.env = {"PATH=/usr/bin:/bin", "STANDINS=" + tools_.path()};
-    what.env.insert(what.env.end(), GetParam().env.begin(), GetParam().env.end());
-    what.time_limit_seconds = 20;  // a step waited for with no end would run past it
-    const Outcome ran = run_program(what);
-
-    std::string calls, log;
-    for (size_t i = 0; i < GetParam().steps; ++i) {
-        const WineStep& step = kWineSteps[i];
-        const std::string call = std::string(step.tool) + " " + step.args;
-        calls += call + "\n";
-        log += std::string("wine-prefix: ") + step.what + ": " + tool_path(step.tool) + " " + step.args + "\n" +
-               call + ": its output\n" + call + ": its errors\n";
-    }
-    const std::string went_wrong = GetParam().went_wrong;
-    if (went_wrong.empty()) {
-        EXPECT_EQ(ran, (Outcome{"", "", 0}));
-    } else {
-        calls += "wineserver -k\n";
-        EXPECT_EQ(ran, (Outcome{"",
-                                std::string("wine-prefix: ") + kWineSteps[GetParam().steps - 1].what + " " +
-                                    went_wrong + "; " + prefix + ".log holds:\n" + log,
-                                1}));
-    }
-    EXPECT_EQ(tools_.log(), calls);
-    EXPECT_EQ(read_file(prefix + ".log"), log);
-}
-
-const WinePrefixCase kWinePrefixCases[] = {
-    {"BootsThenStartsATestsServerThatEndsByItself", {}, 5, ""},
-    {"BootFails", {"FAIL_CALL=wine64 wineboot --init"}, 2, "failed with status 3"},
-    {"ServerThatMadeThePrefixDoesNotEnd",
-     {"HANG_CALL=wineserver -w", "WINE_PREFIX_WAIT=2"}, 3,
-     "had not ended 2 seconds after the start began"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Start, WinePrefix, testing::ValuesIn(kWinePrefixCases), row_name);
 
 const DirtyTree kReleaseOfACommitCases[] = {
     {"UntrackedFile", "true",
