@@ -40,7 +40,7 @@ set(OMER_RELEASE_DOS omer-${OMER_VERSION}-dos)
 # --ports, --release), each with the ports' cross compilers where it
 # builds them; packaging/scripts/release, and what it signs with.
 set(OMER_BUILD_PACKAGES cmake ninja-build g++ libgtest-dev)
-set(OMER_CHECK_NATIVE_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime dpkg-dev shellcheck gpg gpg-agent git)
+set(OMER_CHECK_NATIVE_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime dpkg-dev groff-base shellcheck gpg gpg-agent git)
 set(OMER_CHECK_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime clang libclang-rt-dev g++-mingw-w64-x86-64 wine64
   locales dosbox dpkg-dev file groff-base lintian git gcovr mtools shellcheck gpg gpg-agent)
 set(OMER_CHECK_PORTS_PACKAGES ${OMER_BUILD_PACKAGES} qemu-user)

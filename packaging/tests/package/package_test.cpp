@@ -283,6 +283,16 @@ TEST(DebianPackageTimes, AreSourceDateEpochBeforeAndAfterTheBuild) {
     }
 }
 
+// The kit configured as the release configures it, without tests but
+// with the presets' settings: not a word on stderr, such as CMake's of a
+// setting given that the build never read.
+TEST(KitConfigure, WithoutTestsSaysNothingOnStderr) {
+    TempDir work;
+    Outcome configured = configure_own_build(work.path(), {"-DCMAKE_BUILD_TYPE=Release", "-DOMER_REQUIRE_TESTS=all"});
+    EXPECT_EQ(configured.err, "");
+    EXPECT_EQ(configured.status, 0);
+}
+
 // Configured with a maintainer of its own, in a build of its own.
 TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelogAndNamesTheHomePage) {
     TempDir work;
