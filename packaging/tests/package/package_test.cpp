@@ -22,7 +22,7 @@
 #include "cases.h"
 #include "exhortations/exhortations.h"
 #include "frame/run.h"
-#include "support/debian.h"
+#include "../support/debian.h"
 #include "support/own_build.h"
 #include "support/cmake_script.h"
 #include "support/rows.h"

@@ -23,7 +23,7 @@
 #include "cases.h"
 #include "omer/report.h"
 #include "support/capture.h"
-#include "support/debian.h"
+#include "../support/debian.h"
 #include "support/dos_session.h"
 #include "support/wine.h"
 #include "support/elf.h"
