@@ -31,7 +31,7 @@ omer_epoch_of(${OMER_RELEASE_DATE} OMER_RELEASE_EPOCH)
 # scripts/build; scripts/check, by its legs (--native, the default one,
 # --ports, the last with the ports' cross compilers).
 set(OMER_BUILD_PACKAGES cmake ninja-build g++ libgtest-dev)
-set(OMER_CHECK_NATIVE_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime dpkg-dev)
+set(OMER_CHECK_NATIVE_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime dpkg-dev groff-base)
 set(OMER_CHECK_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime clang libclang-rt-dev g++-mingw-w64-x86-64 wine64
   locales dosbox dpkg-dev file groff-base gcovr mtools)
 set(OMER_CHECK_PORTS_PACKAGES ${OMER_BUILD_PACKAGES} qemu-user)

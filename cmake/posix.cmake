@@ -1,5 +1,5 @@
 # The POSIX program, beyond the core: a 64-bit time_t, Debian's
-# hardening, the manual page and the changelog, cmake --install and the
+# hardening, the manual page, cmake --install and the
 # uninstall target, and the tests.
 # Included by the top CMakeLists.txt for a POSIX build alone.
 
@@ -103,38 +103,10 @@ if(OMER_LINKER_TAKES_Wl___as_needed)
   target_link_options(omer PRIVATE -Wl,--as-needed)
 endif()
 
-set(OMER_MAINTAINER "The omer developers <omer@example.org>" CACHE STRING
-  "Maintainer of the Debian package, who signs its changelog: a name and an address")
-
 include(GNUInstallDirs)
-# The project's public address, once it has one: the .deb's Homepage and
-# a line of the manual page; neither where it is empty.
-set(OMER_HOMEPAGE "" CACHE STRING "The project's home page, such as https://example.org/omer; empty for none")
-if(OMER_HOMEPAGE)
-  set(OMER_HOMEPAGE_LINES "\n.PP\nThe home page of\n.B omer\nis\n.IR ${OMER_HOMEPAGE} .")
-else()
-  set(OMER_HOMEPAGE_LINES "")
-endif()
 # The rule, the texts, the error lines: doc/prose.cmake.
 include(doc/prose.cmake)
 configure_file(doc/omer.1.in omer.1 @ONLY)
-# The package's copyright, whose Copyright field is the years and the
-# holder of the licence's copyright line.
-if(NOT OMER_COPYRIGHT MATCHES "^Copyright (\\([cC]\\) )?([0-9].*)$")
-  message(FATAL_ERROR "LICENSE's line \"${OMER_COPYRIGHT}\" is not \"Copyright (c) YEAR HOLDER\"")
-endif()
-set(OMER_COPYRIGHT_FIELD "${CMAKE_MATCH_2}")
-configure_file(doc/copyright.in copyright @ONLY)
-# The package's changelog: CHANGES in Debian's form.
-omer_debian_changelog("${OMER_MAINTAINER}" debian_changelog)
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/changelog.new "${debian_changelog}")
-configure_file(${CMAKE_CURRENT_BINARY_DIR}/changelog.new changelog COPYONLY)
-add_custom_command(OUTPUT changelog.gz
-  COMMAND gzip -9n -c changelog > changelog.gz
-  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog VERBATIM)
-add_custom_target(package_changelog ALL DEPENDS changelog.gz)
-# So that a build of the program alone can be installed.
-add_dependencies(omer package_changelog)
 
 # The install: the program and its page, for every user; its documents
 # in their upstream form, in the package's own folder, which the uninstall
@@ -154,16 +126,6 @@ else()
       ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_DOCDIR})
 endif()
 add_custom_target(uninstall COMMAND ${uninstall_command} VERBATIM)
-
-# Debian's own name for the target's architecture, where dpkg-dev is
-# installed: the one whose flags the hardening tests hold.
-if(CMAKE_LIBRARY_ARCHITECTURE)
-  set(target_triplet -t ${CMAKE_LIBRARY_ARCHITECTURE})
-else()
-  set(target_triplet "")
-endif()
-execute_process(COMMAND dpkg-architecture ${target_triplet} -qDEB_HOST_ARCH
-  OUTPUT_VARIABLE OMER_DEBIAN_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 
 option(BUILD_TESTING "Build the tests" ON)
 if(BUILD_TESTING)

@@ -6,9 +6,8 @@
 # failing for the groups that OMER_REQUIRE_TESTS names, or for every
 # group and part where it is `all`, as the presets have it.  The
 # tools are looked for when the build is configured, so it must be
-# configured again once they are installed.
-set(OMER_REQUIRE_TESTS "" CACHE STRING
-  "The groups of tests that must run, such as \"unit;program\", or all: each fails, rather than skips, where its tools are missing")
+# configured again once they are installed.  OMER_REQUIRE_TESTS is set
+# in the top CMakeLists.txt, for a build without tests too.
 set(skipped_status 77)
 # missing_tools(PART PACKAGES): PART is a group, or GROUP.PART for the
 # tests of a group that need more than the rest of it.

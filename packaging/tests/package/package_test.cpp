@@ -1,4 +1,5 @@
-// Installing omer: cmake --install and uninstall, the manual page, the .deb.
+// Packing omer: the .deb, its documents in Debian's forms, the Linux archive;
+// and cmake --install with the uninstall.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,7 +18,8 @@
 #include "cases.h"
 #include "exhortations/exhortations.h"
 #include "frame/run.h"
-#include "support/debian.h"
+#include "../support/debian.h"
+#include "support/own_build.h"
 #include "support/cmake_script.h"
 #include "support/rows.h"
 #include "support/run.h"
@@ -33,11 +35,6 @@ Outcome seen_on_the_tenth_of_april(const std::string& program) {
 }
 
 const Outcome kOnTheTenthOfApril{kTenthOfAprilOutput, "", 0};
-
-TEST(ManualPage, RendersWithoutWarnings) {
-    Outcome ran = run_tool({GROFF, "-man", "-ww", "-z", BUILD_DIR "/omer.1"});
-    EXPECT_EQ(ran, (Outcome{"", "", 0}));
-}
 
 // The release notes as the configure reads them: the release's date in
 // seconds, and every entry in the package's changelog, in Debian's form,
@@ -94,13 +91,6 @@ TEST_P(ReleaseNotes, GiveTheDateAndTheChangelog) {
 INSTANTIATE_TEST_SUITE_P(Cases, ReleaseNotes, testing::ValuesIn(kNotesCases), row_name);
 
 
-// The README serves every version alike: it names none.
-TEST(Readme, NamesNoVersion) {
-    const std::string readme = read_file(SOURCE_DIR "/README.md");
-    std::smatch version;
-    EXPECT_FALSE(std::regex_search(readme, version, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << version.str();
-}
-
 // cpack of the build in build_dir into folder, with PATH where one is given.
 Outcome pack(const std::string& folder, const std::string& build_dir = KIT_BUILD_DIR, const std::string& path = "") {
     std::vector<std::string> env;
@@ -146,19 +136,27 @@ class DebianPackage : public testing::Test {
     std::string deb_;
 };
 
-TEST_F(DebianPackage, HoldsTheProgramItsCompressedPageAndItsCopyright) {
+// The program's component and the kit's documents in Debian's forms, and
+// nothing else: not the program's upstream documents.
+TEST_F(DebianPackage, HoldsTheProgramItsCompressedPageAndItsDebianDocumentsAlone) {
     EXPECT_EQ(field(deb_, "Package"), "omer\n");
     EXPECT_EQ(field(deb_, "Maintainer"), OMER_MAINTAINER "\n");
     EXPECT_EQ(field(deb_, "Depends").rfind("libc6 (>= ", 0), 0u);
-    const std::string listing = run_tool({DPKG_DEB, "-c", deb_}).out;
-    for (const char* path : {"/usr/bin/omer", "/usr/share/man/man1/omer.1.gz", "/usr/share/doc/omer/copyright",
-                             "/usr/share/doc/omer/changelog.gz"})
-        EXPECT_THAT(listing, testing::HasSubstr(std::string(" .") + path + "\n"));
+    std::vector<std::string> paths;
+    for (const std::string& line : lines_of(run_tool({DPKG_DEB, "-c", deb_}).out))
+        paths.push_back(words(line).back());
+    EXPECT_EQ(paths, (std::vector<std::string>{"./", "./usr/", "./usr/bin/", "./usr/bin/omer", "./usr/share/",
+                                               "./usr/share/doc/", "./usr/share/doc/omer/",
+                                               "./usr/share/doc/omer/changelog.gz", "./usr/share/doc/omer/copyright",
+                                               "./usr/share/man/", "./usr/share/man/man1/",
+                                               "./usr/share/man/man1/omer.1.gz"}));
 
     EXPECT_EQ(seen_on_the_tenth_of_april(root() + "/usr/bin/omer"), kOnTheTenthOfApril);
-    Outcome page = run_tool({find_tool("gzip"), "-dc", root() + "/usr/share/man/man1/omer.1.gz"});
-    EXPECT_EQ(page.out, read_file(BUILD_DIR "/omer.1"));
-    EXPECT_EQ(read_file(root() + "/usr/share/doc/omer/copyright"), read_file(BUILD_DIR "/copyright"));
+    const std::string gzip = find_tool("gzip");
+    EXPECT_EQ(run_tool({gzip, "-dc", root() + "/usr/share/man/man1/omer.1.gz"}).out, read_file(BUILD_DIR "/omer.1"));
+    EXPECT_EQ(read_file(root() + "/usr/share/doc/omer/copyright"), read_file(KIT_BUILD_DIR "/copyright"));
+    EXPECT_EQ(run_tool({gzip, "-dc", root() + "/usr/share/doc/omer/changelog.gz"}).out,
+              read_file(KIT_BUILD_DIR "/changelog"));
 }
 
 // The package's copyright holds the licence's copyright line, its years
@@ -169,7 +167,7 @@ TEST(PackageCopyright, IsThatOfTheLicence) {
     ASSERT_NE(line, std::string::npos) << licence;
     const size_t from = line + std::string("\nCopyright (c) ").size();
     const std::string field = "\nCopyright: " + licence.substr(from, licence.find('\n', from) - from) + "\n";
-    const std::string copyright = read_file(BUILD_DIR "/copyright");
+    const std::string copyright = read_file(KIT_BUILD_DIR "/copyright");
     EXPECT_NE(copyright.find(field), std::string::npos) << copyright;
     EXPECT_EQ(copyright.find("\nCopyright:"), copyright.rfind("\nCopyright:")) << copyright;
 }
@@ -200,290 +198,18 @@ TEST_F(DebianPackage, IsMultiArchForeign) { EXPECT_EQ(field(deb_, "Multi-Arch"),
 
 TEST_F(DebianPackage, GivesDpkgsOwnInstalledSize) {
     EXPECT_EQ("Installed-Size: " + field(deb_, "Installed-Size"),
-              dpkg_installed_size(DPKG_GENCONTROL, BUILD_DIR "/changelog", root(), work_.path() + "/source"));
+              dpkg_installed_size(DPKG_GENCONTROL, KIT_BUILD_DIR "/changelog", root(), work_.path() + "/source"));
 }
 
-bool has(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-// Configures a build of omer of its own, by the compiler and generator
+// Configures a build of the kit of its own, by the compiler and generator
 // under test, in build with settings (after which its tests are left out,
 // but where they turn them on), and returns what cmake gave.
 Outcome configure_own_build(const std::string& build, const std::vector<std::string>& settings,
                             const std::vector<std::string>& env = {}) {
-    std::vector<std::string> argv = {CMAKE_COMMAND, "-S", SOURCE_DIR "/packaging", "-B", build, "-G", GENERATOR,
-                                     "-DBUILD_TESTING=OFF", "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
-                                     "-DOMER_HOMEPAGE=" OMER_HOMEPAGE};
-    argv.insert(argv.end(), settings.begin(), settings.end());
-    return run_tool(argv, env);
+    std::vector<std::string> given = {"-DOMER_HOMEPAGE=" OMER_HOMEPAGE};
+    given.insert(given.end(), settings.begin(), settings.end());
+    return configure_own_project(SOURCE_DIR "/packaging", build, given, env);
 }
-
-// The flags that dpkg-buildflags gives a package build, as debhelper
-// hands them to cmake: CPPFLAGS within CXXFLAGS.
-std::vector<std::string> as_debhelper_gives(const std::string& maint_options) {
-    const std::vector<std::string> options = {"DEB_BUILD_MAINT_OPTIONS=" + maint_options};
-    auto get = [&](const char* kind) { return run_tool({DPKG_BUILDFLAGS, "--get", kind}, options).out; };
-    auto line = [](std::string text) { return text.substr(0, text.find('\n')); };
-    return {"CXXFLAGS=" + line(get("CXXFLAGS")) + " " + line(get("CPPFLAGS")), "LDFLAGS=" + line(get("LDFLAGS"))};
-}
-
-// The flags that a build may add to harden its program.
-const std::vector<std::string> kHardeningFlags = {
-    "-fstack-protector-strong", "-fstack-clash-protection", "-fcf-protection", "-mbranch-protection=standard",
-    "-D_FORTIFY_SOURCE=2",      "-Wformat",                 "-Werror=format-security", "-fPIE"};
-
-// A package build: with dpkg-buildflags' flags given, no compile line
-// holds a word twice; with its hardening off and the package's too, the
-// flags are dpkg-buildflags' alone, and hold none of the hardening flags.
-TEST(PackagerFlags, AreTakenOnceAndLeftToThePackagerWhenHardeningIsOff) {
-    TempDir work;
-    for (const bool ours : {true, false}) {
-        SCOPED_TRACE(ours ? "hardening on" : "hardening off");
-        const std::string build = work.path() + (ours ? "/on" : "/off");
-        Outcome configured = configure_own_build(
-            build, {"-DCMAKE_BUILD_TYPE=None", ours ? "-DOMER_HARDENING=ON" : "-DOMER_HARDENING=OFF"},
-            as_debhelper_gives(ours ? "hardening=+all" : "hardening=-all"));
-        ASSERT_EQ(configured.status, 0) << configured.err;
-        const auto lines = compile_lines(build);
-        ASSERT_FALSE(lines.empty());
-        for (const auto& [file, line] : lines) {
-            std::vector<std::string> twice, hardening;
-            for (const std::string& word : line) {
-                if (std::count(line.begin(), line.end(), word) > 1 && !has(twice, word))
-                    twice.push_back(word);
-                if (has(kHardeningFlags, word))
-                    hardening.push_back(word);
-            }
-            EXPECT_EQ(twice, std::vector<std::string>{}) << file;
-            if (!ours) {
-                EXPECT_EQ(hardening, std::vector<std::string>{}) << file;
-            }
-        }
-    }
-}
-
-// A packager's flags that decide a feature of the hardening, in the
-// flags given or in the build type's, and our flag for that feature,
-// which the compile or the link line of the program then holds count
-// times: never where the packager's chose, once where nothing did.
-struct PackagerFormCase {
-    std::string name;
-    std::vector<std::string> settings;
-    std::vector<std::string> env;
-    std::string ours;
-    long count;
-};
-
-class PackagerFlagForms : public testing::TestWithParam<PackagerFormCase> {};
-
-// The words of the line that links the program, as the build printed it.
-std::vector<std::string> link_line(const std::string& build_output) {
-    for (const std::string& line : lines_of(build_output)) {
-        const std::vector<std::string> words = shell_words(line);
-        for (size_t at = 0; at + 1 < words.size(); ++at)
-            if (words[at] == "-o" && fs::path(words[at + 1]).filename() == "omer")
-                return words;
-    }
-    return {};
-}
-
-TEST_P(PackagerFlagForms, DecideTheFeatureAndOursIsAddedOnlyWhereNothingDid) {
-    const PackagerFormCase& row = GetParam();
-    TempDir work;
-    Outcome configured = configure_own_build(work.path(), row.settings, row.env);
-    ASSERT_EQ(configured.status, 0) << configured.err;
-    Outcome built = run_tool({CMAKE_COMMAND, "--build", work.path(), "--target", "omer", "--verbose"});
-    ASSERT_EQ(built.status, 0) << built.out << built.err;
-    std::vector<std::string> line = link_line(built.out);
-    if (row.ours.rfind("-Wl,", 0) != 0)
-        for (const CompileLine& compile : compile_lines(work.path()))
-            if (compile.file == SOURCE_DIR "/src/frame/main.cpp")
-                line = compile.words;
-    ASSERT_FALSE(line.empty()) << built.out;
-    EXPECT_EQ(std::count(line.begin(), line.end(), row.ours), row.count) << testing::PrintToString(line);
-}
-
-const PackagerFormCase kPackagerForms[] = {
-    {"NoStackProtectorInTheBuildTypesFlags",
-     {"-DCMAKE_BUILD_TYPE=Release", "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -fno-stack-protector"}, {},
-     "-fstack-protector-strong", 0},
-    {"StackProtectorWhereNothingChoseIt", {"-DCMAKE_BUILD_TYPE=Release"}, {}, "-fstack-protector-strong", 1},
-    {"NoStackClashProtection", {"-DCMAKE_BUILD_TYPE=None"}, {"CXXFLAGS=-O2 -fno-stack-clash-protection"},
-     "-fstack-clash-protection", 0},
-    {"NoControlFlowProtection", {"-DCMAKE_BUILD_TYPE=None"}, {"CXXFLAGS=-O2 -fcf-protection=none"}, "-fcf-protection", 0},
-    {"FortifyUndefined", {"-DCMAKE_BUILD_TYPE=None"}, {"CXXFLAGS=-O2 -U_FORTIFY_SOURCE"}, "-D_FORTIFY_SOURCE=2", 0},
-    {"FortifiedWhereTheFlagsGivenOptimize", {"-DCMAKE_BUILD_TYPE=None"}, {"CXXFLAGS=-g -O2"}, "-D_FORTIFY_SOURCE=2", 1},
-    {"NotFortifiedWhereTheLastLevelIsNone", {"-DCMAKE_BUILD_TYPE=None"}, {"CXXFLAGS=-O2 -O0"}, "-D_FORTIFY_SOURCE=2", 0},
-    {"FormatCheckedAtLevelTwo", {"-DCMAKE_BUILD_TYPE=None"}, {"CXXFLAGS=-O2 -Wformat=2"}, "-Wformat", 0},
-    {"NoReadOnlyRelocations", {"-DCMAKE_BUILD_TYPE=None"}, {"LDFLAGS=-Wl,-z,norelro"}, "-Wl,-z,relro", 0},
-    {"LazyBinding", {"-DCMAKE_BUILD_TYPE=None"}, {"LDFLAGS=-Wl,-z,lazy"}, "-Wl,-z,now", 0},
-    {"BoundAtStartWhereNothingChoseIt", {"-DCMAKE_BUILD_TYPE=None"}, {}, "-Wl,-z,now", 1},
-};
-
-INSTANTIATE_TEST_SUITE_P(Forms, PackagerFlagForms, testing::ValuesIn(kPackagerForms), row_name);
-
-// Every object of this build, the tests' too, is position independent.
-TEST(Hardening, EveryObjectIsPositionIndependent) {
-    std::vector<std::string> fixed;
-    for (const auto& [file, line] : compile_lines(KIT_BUILD_DIR))
-        if (!has(line, "-fPIE") && !has(line, "-fPIC"))
-            fixed.push_back(file);
-    EXPECT_EQ(fixed, std::vector<std::string>{});
-}
-
-// A build of the program as a user makes it, with no flags given: not a
-// word of warning from the compiler or the linker.
-TEST(PlainBuild, IsFreeOfWarnings) {
-    TempDir work;
-    ASSERT_EQ(configure_own_build(work.path(), {"-DCMAKE_BUILD_TYPE=Release"}).status, 0);
-    Outcome built = run_tool({CMAKE_COMMAND, "--build", work.path(), "--target", "omer"});
-    EXPECT_EQ(built.status, 0) << built.err;
-    for (const std::string& said : {built.out, built.err})
-        EXPECT_THAT(said, testing::Not(testing::HasSubstr("warning")));
-}
-
-// CMake's setting that hides every folder of the PATH that tools run with.
-const std::string kIgnoreTheTools = [] {
-    std::string setting = "-DCMAKE_IGNORE_PATH=";
-    for (const std::string& folder : path_folders())
-        setting += folder + ";";
-    setting.pop_back();
-    return setting;
-}();
-
-// A build of its own with its tests, configured where the tools in the
-// usual folders of programs cannot be found (as on a distribution's build
-// machine, which has GoogleTest and libfaketime alone), or where only
-// those that a row names can, and ctest's outcome of the tests that stand
-// in for the groups, and the parts of groups, left out.
-struct PlainBuildCase {
-    std::string name;
-    std::vector<std::string> settings;  // "--preset NAME" to configure by that preset
-    std::vector<std::string> tools;     // the only programs found
-    std::vector<std::string> outcomes;  // each test's name and ctest's word for it
-    int status;
-};
-
-class ToolsMissing : public testing::TestWithParam<PlainBuildCase> {};
-
-std::vector<std::string> test_outcomes(const std::string& ctest_output) {
-    static const std::regex line(R"(Test +#[0-9]+: (\S+) \.+\**(\w+))");
-    std::vector<std::string> outcomes;
-    for (std::sregex_iterator at(ctest_output.begin(), ctest_output.end(), line), end; at != end; ++at)
-        outcomes.push_back((*at)[1].str() + " " + (*at)[2].str());
-    return outcomes;
-}
-
-TEST_P(ToolsMissing, StandInForWhatCannotRun) {
-    const PlainBuildCase& row = GetParam();
-    const bool by_preset = row.settings.front() == "--preset";
-    if (by_preset && std::string(GENERATOR) != "Ninja")
-        GTEST_SKIP() << "the presets build with Ninja, which this build does not use";
-    TempDir work;
-    const std::string build = work.path() + "/build", tools = work.path() + "/tools";
-    fs::create_directory(tools);
-    for (const std::string& tool : row.tools) {
-        const std::string found = find_tool(tool);
-        ASSERT_NE(found, "") << tool << " is not on " << kBarePath;
-        fs::create_symlink(found, tools + "/" + tool);
-    }
-    std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", SOURCE_DIR "/packaging", CMAKE_COMMAND};
-    if (!by_preset)
-        argv.insert(argv.end(), {"-S", ".", "-G", GENERATOR, "-DCMAKE_BUILD_TYPE=None"});
-    argv.insert(argv.end(), row.settings.begin(), row.settings.end());
-    argv.insert(argv.end(), {"-B", build, "-DBUILD_TESTING=ON", "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
-                             "-DCMAKE_MAKE_PROGRAM=" MAKE_PROGRAM, kIgnoreTheTools, "-DCMAKE_PROGRAM_PATH=" + tools});
-    Outcome configured = run_tool(argv);
-    ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
-    Outcome tested = run_tool({CTEST_COMMAND, "--test-dir", build, "-R", "tools_missing"});
-    // In name order: ctest runs a folder's tests after its parent's.
-    std::vector<std::string> outcomes = test_outcomes(tested.out), expected = row.outcomes;
-    std::sort(outcomes.begin(), outcomes.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(outcomes, expected) << tested.out;
-    EXPECT_EQ(tested.status, row.status) << tested.out << tested.err;
-}
-
-// Without GoogleTest a build with tests is no build: the configure stops
-// and names the package, unless the tests are turned off.
-TEST(GoogleTest, MissingStopsTheConfigureUnlessTestsAreOff) {
-    TempDir work;
-    const std::string without = "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON";
-    Outcome stopped = configure_own_build(work.path() + "/on", {"-DBUILD_TESTING=ON", without});
-    EXPECT_EQ(stopped.status, 1);
-    EXPECT_NE(cmake_message(stopped.err)
-                  .find("The tests need GoogleTest: apt-get install libgtest-dev, or configure with "
-                        "-DBUILD_TESTING=OFF to build without them"),
-              std::string::npos)
-        << stopped.err;
-    EXPECT_EQ(configure_own_build(work.path() + "/off", {"-DBUILD_TESTING=OFF", without}).status, 0);
-}
-
-// What the standing-in test of a group with none of its tools says.
-TEST(ToolsMissing, NameTheDebianPackagesToInstall) {
-    TempDir work;
-    const std::string build = work.path() + "/build";
-    Outcome configured = run_tool({CMAKE_COMMAND, "-S", SOURCE_DIR "/packaging", "-B", build, "-G", GENERATOR,
-                                   "-DCMAKE_MAKE_PROGRAM=" MAKE_PROGRAM, "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
-                                   kIgnoreTheTools});
-    ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
-    Outcome told = run_tool({CTEST_COMMAND, "--test-dir", build, "-V", "-R", "^package.tools_missing$"});
-    EXPECT_NE(told.out.find("the package tests need groff-base, dpkg, dpkg-dev, file: "
-                            "apt-get install groff-base dpkg dpkg-dev file, then configure this build again\n"),
-              std::string::npos)
-        << told.out;
-}
-
-const std::vector<std::string> kPackageTools = {"groff",           "dpkg-deb",        "dpkg-shlibdeps",
-                                                "dpkg-buildflags", "dpkg-gencontrol", "file"};
-
-const PlainBuildCase kPlainBuildCases[] = {
-    {"PlainBuildSkipsThem",
-     {"-DOMER_REQUIRE_TESTS="},
-     {},
-     {"reproducible.tools_missing Skipped", "program.dpkg_buildflags.tools_missing Skipped",
-      "kit-scripts.gpg.tools_missing Skipped", "kit-scripts.shellcheck.tools_missing Skipped",
-      "package.tools_missing Skipped", "windows.tools_missing Skipped",
-      "dos.tools_missing Skipped"},
-     0},
-    {"RequiredGroupsFailTheRestSkip",
-     {"-DOMER_REQUIRE_TESTS=package;dos"},
-     {},
-     {"reproducible.tools_missing Skipped", "program.dpkg_buildflags.tools_missing Skipped",
-      "kit-scripts.gpg.tools_missing Skipped", "kit-scripts.shellcheck.tools_missing Skipped",
-      "package.tools_missing Failed", "windows.tools_missing Skipped",
-      "dos.tools_missing Failed"},
-     8},
-    {"PresetFailsThem",
-     {"--preset", "default"},
-     {},
-     {"reproducible.tools_missing Failed", "program.dpkg_buildflags.tools_missing Failed",
-      "kit-scripts.gpg.tools_missing Failed", "kit-scripts.shellcheck.tools_missing Failed",
-      "package.tools_missing Failed", "windows.tools_missing Failed",
-      "dos.tools_missing Failed"},
-     8},
-    {"RequiredGroupLeavesOutItsPartsUnlessNamed",
-     {"-DOMER_REQUIRE_TESTS=package;kit-scripts.gpg"},
-     kPackageTools,
-     {"reproducible.tools_missing Skipped", "kit-scripts.gpg.tools_missing Failed", "kit-scripts.shellcheck.tools_missing Skipped",
-      "package.lintian.tools_missing Skipped", "windows.tools_missing Skipped", "dos.tools_missing Skipped"},
-     8},
-    {"AllFailsEveryGroupAndPart",
-     {"-DOMER_REQUIRE_TESTS=all"},
-     kPackageTools,
-     {"reproducible.tools_missing Failed", "kit-scripts.gpg.tools_missing Failed", "kit-scripts.shellcheck.tools_missing Failed",
-      "package.lintian.tools_missing Failed", "windows.tools_missing Failed", "dos.tools_missing Failed"},
-     8},
-    {"WithoutLintianOnlyItsTestIsLeftOut",
-     {"-DOMER_REQUIRE_TESTS="},
-     kPackageTools,
-     {"reproducible.tools_missing Skipped", "kit-scripts.gpg.tools_missing Skipped", "kit-scripts.shellcheck.tools_missing Skipped",
-      "package.lintian.tools_missing Skipped", "windows.tools_missing Skipped", "dos.tools_missing Skipped"},
-     0},
-};
-
-INSTANTIATE_TEST_SUITE_P(Builds, ToolsMissing, testing::ValuesIn(kPlainBuildCases), row_name);
 
 // The archive for any Linux, made by its script from this build's
 // program: each member carries SOURCE_DATE_EPOCH where it is given, and
@@ -553,6 +279,16 @@ TEST(DebianPackageTimes, AreSourceDateEpochBeforeAndAfterTheBuild) {
     }
 }
 
+// The kit configured as the release configures it, without tests but
+// with the presets' settings: not a word on stderr, such as CMake's of a
+// setting given that the build never read.
+TEST(KitConfigure, WithoutTestsSaysNothingOnStderr) {
+    TempDir work;
+    Outcome configured = configure_own_build(work.path(), {"-DCMAKE_BUILD_TYPE=Release", "-DOMER_REQUIRE_TESTS=all"});
+    EXPECT_EQ(configured.err, "");
+    EXPECT_EQ(configured.status, 0);
+}
+
 // Configured with a maintainer of its own, in a build of its own.
 TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelogAndNamesTheHomePage) {
     TempDir work;
@@ -572,9 +308,6 @@ TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelogAndNamesTheHome
     const std::string changelog =
         run_tool({find_tool("gzip"), "-dc", work.path() + "/root/usr/share/doc/omer/changelog.gz"}).out;
     EXPECT_THAT(changelog, testing::HasSubstr("\n -- " + maintainer + "  "));
-    Outcome page = run_tool({GROFF, "-man", "-ww", "-Tutf8", "-P-cbou", build + "/program/omer.1"});
-    EXPECT_THAT(page.out, testing::HasSubstr("The home page of omer is " + homepage + "."));
-    EXPECT_EQ(page.err, "");
 }
 
 // The build's home page, or where it has none, no word of one.
@@ -585,7 +318,6 @@ TEST_F(DebianPackage, NamesTheHomePageOfTheBuildOrNone) {
         EXPECT_THAT(control, testing::Not(testing::HasSubstr("Homepage:")));
     else
         EXPECT_EQ(field(deb_, "Homepage"), homepage + "\n");
-    EXPECT_EQ(read_file(BUILD_DIR "/omer.1").find("home page") != std::string::npos, !homepage.empty());
 }
 
 // No tag at all, not even an informational or pedantic one.

@@ -23,7 +23,7 @@
 #include "cases.h"
 #include "omer/report.h"
 #include "support/capture.h"
-#include "support/debian.h"
+#include "../support/debian.h"
 #include "support/dos_session.h"
 #include "support/wine.h"
 #include "support/elf.h"
@@ -157,7 +157,7 @@ TEST_P(ReleaseDeb, PassesLintianWithNoTag) {
 TEST_P(ReleaseDeb, GivesDpkgsOwnInstalledSize) {
     ASSERT_EQ(run_tool({DPKG_DEB, "-x", deb(), work_.path() + "/root"}).status, 0);
     EXPECT_EQ("Installed-Size: " + run_tool({DPKG_DEB, "-f", deb(), "Installed-Size"}).out,
-              dpkg_installed_size(DPKG_GENCONTROL, BUILD_DIR "/changelog", work_.path() + "/root",
+              dpkg_installed_size(DPKG_GENCONTROL, KIT_BUILD_DIR "/changelog", work_.path() + "/root",
                                   work_.path() + "/source"));
 }
 
