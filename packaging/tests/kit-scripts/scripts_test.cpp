@@ -218,11 +218,11 @@ TEST_F(ScriptTree, SourcesStopWhereGitFails) {
 // other that the tree holds.
 TEST_F(ScriptTree, SourcesOfAnUnpackedTarballAreItsManifests) {
     copy_scripts({"packaging/scripts/sources"});
-    write_file(tree_.path() + "/MANIFEST", "src/main.cpp\nMANIFEST\ndist/scripts/sources\n");
+    write_file(tree_.path() + "/MANIFEST", "src/main.cpp\nMANIFEST\npackaging/scripts/sources\n");
     fs::create_directories(tree_.path() + "/src");
     for (const char* file : {"src/main.cpp", "src/notes-private.txt"})
         write_file(tree_.path() + "/" + file, "x\n");
-    EXPECT_EQ(run_script({"packaging/scripts/sources"}), (Outcome{"MANIFEST\ndist/scripts/sources\nsrc/main.cpp\n", "", 0}));
+    EXPECT_EQ(run_script({"packaging/scripts/sources"}), (Outcome{"MANIFEST\npackaging/scripts/sources\nsrc/main.cpp\n", "", 0}));
 }
 
 // cmake writes the four artifacts; the program holds the folder it was
