@@ -44,6 +44,13 @@ class StandIns {
     TempDir dir_;
 };
 
+// How the project's own facts file of that path, from the top of the
+// tree, prints a fact: the lines that a fake tree's facts end with.
+inline std::string printing_of(const std::string& facts) {
+    const std::string text = read_file(std::string(SOURCE_DIR "/") + facts);
+    return text.substr(text.find("if(CMAKE_SCRIPT_MODE_FILE"));
+}
+
 // The port table of the fake trees: one port, zeta.
 inline const std::string kZetaPort = "set(OMER_PORTS zeta)\nset(OMER_PORT_zeta \"zeta-linux-gnu;zeta;qemu-zeta\")\n";
 
@@ -75,24 +82,6 @@ class ScriptTree : public testing::Test {
                    "g++-mingw-w64-x86-64 wine64 locales dosbox dpkg-dev file groff-base gcovr mtools)\n"
                    "set(OMER_CHECK_PORTS_PACKAGES cmake ninja-build g++ libgtest-dev qemu-user)\n" +
                        more + "\n" + printing_of("facts.cmake"));
-    }
-
-    // The tree's packaging/facts.cmake: its facts.cmake's, then the names
-    // of the release's files and the packages of the kit's steps, then
-    // the CMake lines of more.
-    void write_kit_facts(const std::string& more = "") {
-        std::filesystem::create_directories(tree_.path() + "/packaging");
-        write_file(tree_.path() + "/packaging/facts.cmake",
-                   "include(${CMAKE_CURRENT_LIST_DIR}/../facts.cmake)\n"
-                   "set(OMER_RELEASE_SOURCE omer-${OMER_VERSION})\nset(OMER_RELEASE_LINUX omer-${OMER_VERSION}-linux)\n"
-                   "set(OMER_RELEASE_WINDOWS omer-${OMER_VERSION}-windows)\nset(OMER_RELEASE_DOS omer-${OMER_VERSION}-dos)\n"
-                   "set(OMER_KIT_CHECK_PACKAGES cmake ninja-build g++ libgtest-dev libfaketime g++-mingw-w64-x86-64 "
-                   "dpkg-dev file groff-base lintian git mtools shellcheck gpg gpg-agent)\n"
-                   "set(OMER_CHECK_RELEASE_PACKAGES cmake ninja-build g++ libgtest-dev libfaketime wine64 dosbox "
-                   "dpkg-dev lintian mtools unzip qemu-user apt-utils gpg gpg-agent g++-mingw-w64-x86-64 file zip)\n"
-                   "set(OMER_RELEASE_PACKAGES cmake ninja-build g++ g++-mingw-w64-x86-64 dpkg-dev file mtools zip)\n"
-                   "set(OMER_RELEASE_SIGNING_PACKAGES gpg gpg-agent apt-utils)\n" +
-                       more + "\n" + printing_of("packaging/facts.cmake"));
     }
 
     // The stand-ins, then a folder of links to each program of the bare
@@ -130,13 +119,6 @@ class ScriptTree : public testing::Test {
 
     StandIns tools_;
     TempDir tree_;
-
-  private:
-    // How the project's own facts file of that path prints a fact.
-    static std::string printing_of(const std::string& facts) {
-        const std::string text = read_file(std::string(SOURCE_DIR "/") + facts);
-        return text.substr(text.find("if(CMAKE_SCRIPT_MODE_FILE"));
-    }
 };
 
 // The check's scripts in the tree, against the stand-ins of

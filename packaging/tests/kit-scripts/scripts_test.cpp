@@ -1,7 +1,8 @@
 // The kit's scripts against stand-ins for the tools they call, which log
 // what they are asked, each run from a tree of its own:
-// packaging/scripts/check against cmake, ctest, cpack and dpkg-deb (with
-// the program's stand-ins, and its steps); packaging/scripts/release
+// packaging/scripts/check against cmake and ctest (the program's
+// stand-ins), cpack and dpkg-deb (standins/packaged), with the program's
+// steps; packaging/scripts/release
 // against the builds, the packers and apt-get; packaging/scripts/sources;
 // and packaging/scripts/reproducible against cmake and cpack.
 #include <gmock/gmock.h>
@@ -27,14 +28,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The tree's packaging/facts.cmake: its facts.cmake's, then the names
+// of the release's files and the packages of the kit's steps, then the
+// CMake lines of more.
+void write_kit_facts(const std::string& tree, const std::string& more = "") {
+    fs::create_directories(tree + "/packaging");
+    write_file(tree + "/packaging/facts.cmake",
+               "include(${CMAKE_CURRENT_LIST_DIR}/../facts.cmake)\n"
+               "set(OMER_RELEASE_SOURCE omer-${OMER_VERSION})\nset(OMER_RELEASE_LINUX omer-${OMER_VERSION}-linux)\n"
+               "set(OMER_RELEASE_WINDOWS omer-${OMER_VERSION}-windows)\nset(OMER_RELEASE_DOS omer-${OMER_VERSION}-dos)\n"
+               "set(OMER_KIT_CHECK_PACKAGES cmake ninja-build g++ libgtest-dev libfaketime g++-mingw-w64-x86-64 "
+               "dpkg-dev file groff-base lintian git mtools shellcheck gpg gpg-agent)\n"
+               "set(OMER_CHECK_RELEASE_PACKAGES cmake ninja-build g++ libgtest-dev libfaketime wine64 dosbox "
+               "dpkg-dev lintian mtools unzip qemu-user apt-utils gpg gpg-agent g++-mingw-w64-x86-64 file zip)\n"
+               "set(OMER_RELEASE_PACKAGES cmake ninja-build g++ g++-mingw-w64-x86-64 dpkg-dev file mtools zip)\n"
+               "set(OMER_RELEASE_SIGNING_PACKAGES gpg gpg-agent apt-utils)\n" +
+                   more + "\n" + printing_of("packaging/facts.cmake"));
+}
+
 // The kit's check, in a tree with the program's steps and install, and
 // the port table's reader for the compilers that --release installs.
 class KitCheck : public CheckTree {
   protected:
     void SetUp() override {
         CheckTree::SetUp();
+        tools_.add_all("packaging/tests/kit-scripts/standins/packaged");
         copy_scripts({"packaging/scripts/check"});
-        write_kit_facts();
+        write_kit_facts(tree_.path());
     }
 
     // standins/release/release in the place of packaging/scripts/release, in a tree
@@ -126,7 +146,7 @@ class KitCheckPackages : public KitCheck, public testing::WithParamInterface<Kit
 TEST_P(KitCheckPackages, AreThoseThatFactsListForTheLeg) {
     const KitPackagesCase& row = GetParam();
     write_facts("1.0.0", kZetaPort);
-    write_kit_facts(row.facts);
+    write_kit_facts(tree_.path(), row.facts);
     Command what = script_command({"packaging/scripts/check", row.leg}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
     if (std::string(row.leg).empty())
         what.argv.pop_back();
@@ -290,7 +310,7 @@ class Release : public ScriptTree {
             fs::copy_file(std::string(SOURCE_DIR "/packaging/tests/kit-scripts/standins/apt/") + script,
                           tree_.path() + "/packaging/scripts/" + script);
         write_facts("1.2.3", kZetaPort);
-        write_kit_facts();
+        write_kit_facts(tree_.path());
         write_file(tree_.path() + "/README.md", "omer\n");
         write_file(tree_.path() + "/LICENSE", "MIT\n");
         write_file(tree_.path() + "/cmake/toolchain-cross.cmake", "# the ports' toolchain\n");
