@@ -463,7 +463,13 @@ TEST(UninstallTarget, LeavesWhatARebuildChangedAndRemovesTheRebuildsInstall) {
     fs::rename(build, work.path() + "/moved");
     Outcome moved = run_tool({CMAKE_COMMAND, "--build", work.path() + "/moved", "--target", "uninstall"});
     EXPECT_NE(moved.status, 0);
-    EXPECT_THAT(moved.out + moved.err, testing::HasSubstr(" is not a build folder that cmake --install takes (was it moved?)\n"));
+    // CMake 3.25 stops its regeneration of a moved build, and the
+    // uninstall then finds no build there; a later CMake regenerates it
+    // at its old place, where the staged install then finds no program.
+    // Either way the uninstall refuses and names why.
+    EXPECT_THAT(moved.out + moved.err,
+                testing::AnyOf(testing::HasSubstr(" is not a build folder that cmake --install takes (was it moved?)\n"),
+                               testing::HasSubstr("Cannot uninstall: cmake --install cannot stage the build " + build + ": ")));
     EXPECT_EQ(files_under(prefix), (std::vector<std::string>{"bin/omer", "share/doc/omer/CHANGES", "share/doc/omer/LICENSE",
                                                              "share/doc/omer/README.md", "share/man/man1/omer.1"}));
 
