@@ -432,6 +432,15 @@ const UninstallCase kUninstallCases[] = {
      .interrupted_by = SIGTERM,
      .removed = {"", "Terminated\n", 143},  // the shell's word for its child that TERM ended
      .left = "{W}/halted\n" INSTALLED_UNDER("{P}")},
+    // As under ninja, which is gone once it passed the TERM on: the
+    // shell's word for its child falls into a pipe that nobody reads.
+    {.name = "StopsAtTermWithNoReaderAndLeavesNothingOfItsOwn",
+     .uninstall = "mkfifo \"$W/pipe\" && { : <\"$W/pipe\" & } && exec 3>\"$W/pipe\" && wait $! && "
+                  "exec \"$UNINSTALL\" \"$CMAKE\" \"$B\" \"$PREFIX\" share/doc/omer >&3 2>&3 3>&-",
+     .stand_in = "dpkg-query",
+     .interrupted_by = SIGTERM,
+     .removed = {"", "", 141},  // the PIPE that its word met, before the TERM
+     .left = "{W}/halted\n{W}/pipe\n" INSTALLED_UNDER("{P}")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Uninstall, testing::ValuesIn(kUninstallCases), row_name);
