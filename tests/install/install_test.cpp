@@ -95,7 +95,7 @@ struct UninstallCase {
     const char* uninstall = "exec \"$UNINSTALL\" \"$CMAKE\" \"$B\" \"$PREFIX\" share/doc/omer";
     void (*prepare)(const std::string& prefix, const std::string& work) = nullptr;
     void (*change)(const std::string& prefix, const std::string& work, const std::string& build) = nullptr;
-    const char* stand_in = "";     // of tests/install/standins, first on PATH: "", "rm" or "dpkg-query"
+    const char* stand_in = "";     // of tests/install/standins, first on PATH: "", "rm", "rmdir" or "dpkg-query"
     bool as_another_user = false;  // the uninstall as nobody, after root's install
     int interrupted_by = 0;        // a signal, once the dpkg-query stand-in is asked
     Outcome removed;
@@ -376,6 +376,13 @@ const UninstallCase kUninstallCases[] = {
                  "Left {P}/share/doc/omer/LICENSE: Read-only file system\nLeft {P}/share/doc/omer: Directory not empty\n", 1},
      .left = "{P}/\n{P}/bin/\n{P}/share/\n{P}/share/doc/\n{P}/share/doc/omer/\n{P}/share/doc/omer/LICENSE\n"
              "{P}/share/man/\n{P}/share/man/man1/\n{W}/stuck\n"},
+    // Two uninstalls at once: the other one's rmdir came first.
+    {.name = "FindsNothingWhereAnotherUninstallRemovedTheFolderFirst",
+     .stand_in = "rmdir",
+     .removed = {"Removed {P}/bin/omer\nRemoved {P}/share/doc/omer/CHANGES\nRemoved {P}/share/doc/omer/LICENSE\n"
+                 "Removed {P}/share/doc/omer/README.md\nRemoved {P}/share/man/man1/omer.1\n",
+                 "", 0},
+     .left = SHARED_UNDER("{P}")},
     // Root's install, into folders that only root may change.
     {.name = "LeavesWhatAnotherUserMayNotRemove",
      .change =
@@ -432,6 +439,15 @@ const UninstallCase kUninstallCases[] = {
      .interrupted_by = SIGTERM,
      .removed = {"", "Terminated\n", 143},  // the shell's word for its child that TERM ended
      .left = "{W}/halted\n" INSTALLED_UNDER("{P}")},
+    // As under ninja, which is gone once it passed the TERM on: the
+    // shell's word for its child falls into a pipe that nobody reads.
+    {.name = "StopsAtTermWithNoReaderAndLeavesNothingOfItsOwn",
+     .uninstall = "mkfifo \"$W/pipe\" && { : <\"$W/pipe\" & } && exec 3>\"$W/pipe\" && wait $! && "
+                  "exec \"$UNINSTALL\" \"$CMAKE\" \"$B\" \"$PREFIX\" share/doc/omer >&3 2>&3 3>&-",
+     .stand_in = "dpkg-query",
+     .interrupted_by = SIGTERM,
+     .removed = {"", "", 141},  // the PIPE that its word met, before the TERM
+     .left = "{W}/halted\n{W}/pipe\n" INSTALLED_UNDER("{P}")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Uninstall, testing::ValuesIn(kUninstallCases), row_name);

@@ -271,6 +271,22 @@ TEST_F(Check, NativeRunsTheGroupsThatTheTestingDocNames) {
     EXPECT_EQ(tested, groups_the_doc_names_for("scripts/check --native"));
 }
 
+// Each step's output is kept at build/check-NAME.log, a file of its
+// own: a link that stood at that name is replaced, never written through.
+TEST_F(Check, KeepsEachStepsOutputInItsLogThroughNoLinkAtItsName) {
+    const std::string outside = tree_.path() + "/outside";
+    write_file(outside, "the user's own\n");
+    fs::create_directories(tree_.path() + "/build");
+    fs::create_symlink(outside, tree_.path() + "/build/check-native.log");
+    ASSERT_EQ(run_script({"scripts/check", "--native"}, {"FAIL_PRESET=none"}).status, 0);
+    EXPECT_EQ(read_file(outside), "the user's own\n");
+    for (const char* step : {"native", "scripts"}) {
+        const std::string log = tree_.path() + "/build/check-" + step + ".log";
+        EXPECT_FALSE(fs::is_symlink(log)) << log;
+        EXPECT_EQ(read_file(log), OMER_SEVEN) << log;
+    }
+}
+
 TEST_F(Check, NativeStopsAtTheFirstStepThatFails) {
     Outcome ran = run_script({"scripts/check", "--native"}, {"FAIL_PRESET=default"});
     EXPECT_EQ(ran, (Outcome{"cmake: the default step failed\n"
