@@ -163,6 +163,7 @@ const CrossToolchainCase kCrossToolchainCases[] = {
     {"NoPort", {}, {}, {"", OMER_NO_PORT, 1}},
     {"EmptyPort", {"OMER_PORT="}, {}, {"", OMER_NO_PORT, 1}},
     {"UnknownPort", {"OMER_PORT=vax"}, {}, {"", "OMER_PORT is 'vax', which is not one of facts.cmake's ports, alpha zeta", 1}},
+    {"PortOfTwoWords", {"OMER_PORT=alpha;x"}, {}, {"", "OMER_PORT is 'alpha;x', which is not one of facts.cmake's ports, alpha zeta", 1}},
     {"RowOfAPortNotListed", {}, {"-DOMER_PORT=beta", "-DOMER_PORT_beta=beta-linux-gnu;beta;qemu-beta"},
      {"", "OMER_PORT is 'beta', which is not one of facts.cmake's ports, alpha zeta", 1}},
 };
