@@ -381,17 +381,9 @@ class CheckPackages : public Check, public testing::WithParamInterface<CheckPack
 TEST_P(CheckPackages, AreThoseThatFactsListForTheLeg) {
     const CheckPackagesCase& row = GetParam();
     write_facts("1.0.0", kZetaPort + row.facts);
-    Command what = script_command({"scripts/check", row.leg}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
-    if (std::string(row.leg).empty())
-        what.argv.pop_back();
-    if (row.without_cmake) {
-        fs::remove(tools_.path() + "/cmake");
-        what.env[0] = path_without_cmake();
-    }
-    EXPECT_EQ(run_program(what), row.ran);
+    EXPECT_EQ(run_leg_uninstalled("scripts/check", row.leg, row.without_cmake), row.ran);
     EXPECT_EQ(tools_.log(), row.log);
 }
-
 
 const CheckPackagesCase kCheckPackagesCases[] = {
     {"Native", "--native", "set(OMER_CHECK_NATIVE_PACKAGES for-native)\n", false,

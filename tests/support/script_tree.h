@@ -135,6 +135,20 @@ class CheckTree : public ScriptTree {
         copy_scripts({"scripts/check", "scripts/steps", "scripts/install-packages", "scripts/ports", "cmake/ports.cmake"});
         write_facts("1.0.0");
     }
+
+    // SCRIPT with LEG (none where it is empty) where no package is
+    // installed and the archive is out of reach, and without cmake where
+    // asked: what it installs first.
+    Outcome run_leg_uninstalled(const char* script, const char* leg, bool without_cmake) {
+        Command what = script_command({script, leg}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
+        if (std::string(leg).empty())
+            what.argv.pop_back();
+        if (without_cmake) {
+            std::filesystem::remove(tools_.path() + "/cmake");
+            what.env[0] = path_without_cmake();
+        }
+        return run_program(what);
+    }
 };
 
 #endif

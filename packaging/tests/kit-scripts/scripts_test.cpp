@@ -147,14 +147,7 @@ TEST_P(KitCheckPackages, AreThoseThatFactsListForTheLeg) {
     const KitPackagesCase& row = GetParam();
     write_facts("1.0.0", kZetaPort);
     write_kit_facts(tree_.path(), row.facts);
-    Command what = script_command({"packaging/scripts/check", row.leg}, {"FAIL_PRESET=none", "NOT_INSTALLED=yes"});
-    if (std::string(row.leg).empty())
-        what.argv.pop_back();
-    if (row.without_cmake) {
-        fs::remove(tools_.path() + "/cmake");
-        what.env[0] = path_without_cmake();
-    }
-    EXPECT_EQ(run_program(what), row.ran);
+    EXPECT_EQ(run_leg_uninstalled("packaging/scripts/check", row.leg, row.without_cmake), row.ran);
     EXPECT_EQ(tools_.log(), row.log);
 }
 
