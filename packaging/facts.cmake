@@ -21,7 +21,7 @@ set(OMER_KIT_CHECK_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime g++-mingw-w64-x86
 set(OMER_CHECK_RELEASE_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime wine64 dosbox dpkg-dev lintian mtools unzip
   qemu-user apt-utils gpg gpg-agent g++-mingw-w64-x86-64 file zip)
 set(OMER_RELEASE_PACKAGES cmake ninja-build g++ g++-mingw-w64-x86-64 dpkg-dev file mtools zip)
-set(OMER_RELEASE_SIGNING_PACKAGES gpg gpg-agent apt-utils)
+set(OMER_RELEASE_SIGNING_PACKAGES gpg gpg-agent gpgv apt-utils)
 
 # Printed by the file that cmake -P runs, not by one that includes this.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND DEFINED FACT)

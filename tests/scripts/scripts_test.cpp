@@ -201,6 +201,34 @@ TEST_F(Check, RunsEveryWorkflowAndEndsWithALineForEach) {
     EXPECT_FALSE(fs::exists(tree_.path() + "/packaging"));
 }
 
+// A log that is a link is replaced by a file of the check's own: the
+// link's target keeps its bytes.
+TEST_F(Check, MakesEachLogAFreshFileAndNeverWritesThroughALink) {
+    fs::create_directories(tree_.path() + "/build");
+    const std::string target = tree_.path() + "/not-a-log";
+    write_file(target, "the user's own\n");
+    fs::create_symlink(target, tree_.path() + "/build/check-default.log");
+    ASSERT_EQ(run_script({"scripts/check"}, {"FAIL_PRESET=none"}).status, 0);
+    EXPECT_EQ(read_file(target), "the user's own\n");
+    EXPECT_FALSE(fs::is_symlink(tree_.path() + "/build/check-default.log"));
+    EXPECT_EQ(read_file(tree_.path() + "/build/check-default.log"), OMER_SEVEN);
+}
+
+// Started through a link from another folder, a tool works on the tree
+// that it belongs to, and makes no build/ beside the link.
+TEST_F(Check, WorksOnItsOwnTreeWhenStartedThroughALink) {
+    TempDir elsewhere;
+    fs::create_directories(elsewhere.path() + "/bin");
+    fs::create_symlink(tree_.path() + "/scripts/check", elsewhere.path() + "/bin/check");
+    Command what = script_command({"scripts/check", "--native"}, {"FAIL_PRESET=none"});
+    what.argv[0] = elsewhere.path() + "/bin/check";
+    Outcome ran = run_program(what);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_TRUE(ran.out.ends_with("\nscripts/check:\n  native: 7/7 passed\n  scripts: 7/7 passed\n")) << ran.out;
+    EXPECT_FALSE(fs::exists(elsewhere.path() + "/build"));
+    EXPECT_TRUE(fs::exists(tree_.path() + "/build/check-native.log"));
+}
+
 // The release is the kit's leg now, and no leg is guessed from a flag.
 TEST_F(Check, RefusesAFlagThatIsNotALeg) {
     for (const char* flag : {"--release", "--native=yes", "-x", "native"})
@@ -434,6 +462,20 @@ TEST_F(ScriptTree, BuildBuildsTheProgramAloneAndRunsIt) {
     write_facts("1.0.0");
     EXPECT_EQ(run_script({"scripts/build"}), (Outcome{"configured\nthe program ran\n", "", 0}));
     EXPECT_EQ(tools_.log(), "cmake --preset default\ncmake --build --preset default --target omer\n");
+}
+
+// Through a link, it builds the tree that it belongs to.
+TEST_F(ScriptTree, BuildStartedThroughALinkBuildsItsOwnTree) {
+    tools_.add_all("tests/scripts/standins/build");
+    tools_.write("log", "");
+    copy_scripts({"scripts/build", "scripts/install-packages"});
+    write_facts("1.0.0");
+    TempDir elsewhere;
+    fs::create_symlink(tree_.path() + "/scripts/build", elsewhere.path() + "/build-omer");
+    Command what = script_command({"scripts/build"});
+    what.argv[0] = elsewhere.path() + "/build-omer";
+    EXPECT_EQ(run_program(what), (Outcome{"configured\nthe program ran\n", "", 0}));
+    EXPECT_EQ(sorted_names(elsewhere.path()), std::vector<std::string>{"build-omer"});
 }
 
 // It installs the packages that facts.cmake lists for it, and on a

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ void write_kit_facts(const std::string& tree, const std::string& more = "") {
                "set(OMER_CHECK_RELEASE_PACKAGES cmake ninja-build g++ libgtest-dev libfaketime wine64 dosbox "
                "dpkg-dev lintian mtools unzip qemu-user apt-utils gpg gpg-agent g++-mingw-w64-x86-64 file zip)\n"
                "set(OMER_RELEASE_PACKAGES cmake ninja-build g++ g++-mingw-w64-x86-64 dpkg-dev file mtools zip)\n"
-               "set(OMER_RELEASE_SIGNING_PACKAGES gpg gpg-agent apt-utils)\n" +
+               "set(OMER_RELEASE_SIGNING_PACKAGES gpg gpg-agent gpgv apt-utils)\n" +
                    more + "\n" + printing_of("packaging/facts.cmake"));
 }
 
@@ -578,8 +579,8 @@ TEST_F(Release, TakesItsTimeFromFactsButForSourceDateEpoch) {
     ASSERT_EQ(release().status, 0);
     EXPECT_EQ(run_tool({"/bin/sh", "-c", times, made() + "/omer-1.2.3.tar.gz"}).out, "2009-02-13 23:31:30\n");
     fs::remove_all(made());
-    ASSERT_EQ(release({"SOURCE_DATE_EPOCH=86400"}).status, 0);
-    EXPECT_EQ(run_tool({"/bin/sh", "-c", times, made() + "/omer-1.2.3.tar.gz"}).out, "1970-01-02 00:00:00\n");
+    ASSERT_EQ(release({"SOURCE_DATE_EPOCH=315619200"}).status, 0);
+    EXPECT_EQ(run_tool({"/bin/sh", "-c", times, made() + "/omer-1.2.3.tar.gz"}).out, "1980-01-02 00:00:00\n");
     fs::remove_all(made());
     write_facts("1.2.3", kZetaPort + "unset(OMER_RELEASE_EPOCH)\n");
     tools_.write("apt-get.log", "");
@@ -588,6 +589,73 @@ TEST_F(Release, TakesItsTimeFromFactsButForSourceDateEpoch) {
     EXPECT_EQ(tools_.read("apt-get.log"), "");
     EXPECT_EQ(listing(), before_);
 }
+
+// What the release takes from its environment is checked before it
+// installs anything: a time that zip, FAT or the clock cannot hold, an
+// address that apt cannot read, a folder whose name the builds cannot
+// carry.  NOW stands for the clock's time, OUT for the folder.
+struct Refused {
+    const char* name;
+    std::vector<std::string> env;
+    const char* folder;  // beside the user's folder, or "" for it
+    const char* err;
+    const char* facts = "";  // CMake lines after the tree's facts
+};
+
+std::ostream& operator<<(std::ostream& os, const Refused& c) { return os << c.name; }
+
+class ReleaseRefuses : public Release, public testing::WithParamInterface<Refused> {};
+
+TEST_P(ReleaseRefuses, NamesTheSettingBeforeItInstallsAnything) {
+    const Refused& row = GetParam();
+    write_facts("1.2.3", kZetaPort + row.facts);
+    const std::string now = std::to_string(std::time(nullptr));
+    const std::string later = std::to_string(std::time(nullptr) + 3600);
+    std::vector<std::string> env = {"NOT_INSTALLED=1"};
+    for (const std::string& setting : row.env)
+        env.push_back(replaced(setting, "LATER", later));
+    const std::string out = *row.folder == '\0' ? folder() : folder() + "/" + row.folder;
+    Outcome ran = release(env, {out});
+    std::string err = replaced(replaced(replaced(row.err, "OUT", out), "LATER", later), "NOW", now);
+    if (ran.err != err)  // the clock may have moved on by a second
+        err = replaced(replaced(replaced(row.err, "OUT", out), "LATER", later), "NOW", std::to_string(std::stoll(now) + 1));
+    EXPECT_EQ(ran, (Outcome{"", err, 1}));
+    EXPECT_EQ(tools_.read("apt-get.log"), "") << "installed before it refused";
+    EXPECT_EQ(listing(), before_);
+}
+
+#define OMER_EPOCH_RANGE " is not between 315532800 (1980-01-01, the first time of zip and FAT) and now, NOW\n"
+#define OMER_NOT_CARRIED " holds one of ;[]*?$`\\ or a quote, which the builds cannot carry in a path\n"
+#define OMER_NO_URI " is no URI that apt reads: it takes http://HOST/PATH, https://HOST/PATH or file:/PATH\n"
+
+const Refused kReleaseRefusesCases[] = {
+    {"EpochZero", {"SOURCE_DATE_EPOCH=0"}, "", "packaging/scripts/release: SOURCE_DATE_EPOCH=0" OMER_EPOCH_RANGE},
+    {"EpochBeforeZip", {"SOURCE_DATE_EPOCH=315532799"}, "",
+     "packaging/scripts/release: SOURCE_DATE_EPOCH=315532799" OMER_EPOCH_RANGE},
+    {"EpochInAnHour", {"SOURCE_DATE_EPOCH=LATER"}, "", "packaging/scripts/release: SOURCE_DATE_EPOCH=LATER" OMER_EPOCH_RANGE},
+    {"EpochAfterFat", {"SOURCE_DATE_EPOCH=4354819199"}, "",
+     "packaging/scripts/release: SOURCE_DATE_EPOCH=4354819199" OMER_EPOCH_RANGE},
+    {"EpochNoNumber", {"SOURCE_DATE_EPOCH=1e9"}, "",
+     "packaging/scripts/release: SOURCE_DATE_EPOCH=1e9 is no count of seconds since 1970\n"},
+    {"EpochOctal", {"SOURCE_DATE_EPOCH=0400000000"}, "",
+     "packaging/scripts/release: SOURCE_DATE_EPOCH=0400000000 is no count of seconds since 1970\n"},
+    {"EpochEmpty", {"SOURCE_DATE_EPOCH="}, "", "packaging/scripts/release: SOURCE_DATE_EPOCH= is no count of seconds since 1970\n"},
+    {"ReleaseDateAhead", {}, "", "packaging/scripts/release: OMER_RELEASE_EPOCH of facts.cmake=4102444800" OMER_EPOCH_RANGE,
+     "set(OMER_RELEASE_EPOCH 4102444800)\n"},
+    {"AptUrlWithoutScheme", {"OMER_SIGNING_KEY=k", "OMER_APT_URL=example.org/apt"}, "",
+     "packaging/scripts/release: OMER_APT_URL=example.org/apt" OMER_NO_URI},
+    {"AptUrlOfAnUnknownScheme", {"OMER_SIGNING_KEY=k", "OMER_APT_URL=ftp://example.org/apt"}, "",
+     "packaging/scripts/release: OMER_APT_URL=ftp://example.org/apt" OMER_NO_URI},
+    {"AptUrlWithAHostMissing", {"OMER_SIGNING_KEY=k", "OMER_APT_URL=https:///apt"}, "",
+     "packaging/scripts/release: OMER_APT_URL=https:///apt" OMER_NO_URI},
+    {"AptUrlOfTwoLines", {"OMER_SIGNING_KEY=k", "OMER_APT_URL=https://a.example\nhttps://b.example"}, "",
+     "packaging/scripts/release: OMER_APT_URL=https://a.example\nhttps://b.example" OMER_NO_URI},
+    {"FolderOfShellAndGlobCharacters", {}, ";[x]*?$(id)", "packaging/scripts/release: FOLDER OUT" OMER_NOT_CARRIED},
+    {"FolderWithABackslash", {}, "a\\b", "packaging/scripts/release: FOLDER OUT" OMER_NOT_CARRIED},
+    {"FolderWithAQuote", {}, "it's", "packaging/scripts/release: FOLDER OUT" OMER_NOT_CARRIED},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, ReleaseRefuses, testing::ValuesIn(kReleaseRefusesCases), row_name);
 
 // The ports' libc6 packages are fetched once into the cache, and a later
 // release, with no network, takes them from there.
@@ -636,7 +704,8 @@ TEST_F(Release, FetchesALibc6PackageThatTheMachinesSourcesLackFromDebian13) {
 // deeper than a socket's path may be, as a build folder may be, and
 // which holds another secret key before it: the signature of the key
 // named verifies the sums; a name that fits both keys is refused.  The
-// tools of signing are installed first.
+// tools of signing are installed first.  The user's gpg.conf asks for
+// SHA-1 and armour, which the release's own options overrule.
 TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     const std::string home = tools_.path() + "/" + std::string(100, 'g') + "/gnupg";
     const Keyring keyring(home);
@@ -645,6 +714,10 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
         Outcome made = keyring.make_key(who);
         ASSERT_EQ(made.status, 0) << made.err;
     }
+    write_file(home + "/gpg.conf", "digest-algo SHA1\narmor\n");
+    const std::string checked = find_tool("sqv").empty()
+                                    ? "gpgv, as apt, takes each of its signatures; sqv, Debian 13's, is not installed to check them too.\n"
+                                    : "gpgv and sqv, as apt, take each of its signatures.\n";
     const std::string fingerprint = [&] {
         for (const std::string& line :
              lines_of(run_tool({GPG, "--batch", "--with-colons", "--fingerprint", "test@example.org"}, env).out))
@@ -661,17 +734,19 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_THAT(tools_.read("apt-get.log"),
                 testing::HasSubstr(" install -y --no-remove --no-install-recommends cmake ninja-build g++ "
-                                   "g++-mingw-w64-x86-64 dpkg-dev file mtools zip gpg gpg-agent apt-utils "
+                                   "g++-mingw-w64-x86-64 dpkg-dev file mtools zip gpg gpg-agent gpgv apt-utils "
                                    "g++-zeta-linux-gnu\n"));
     EXPECT_THAT(ran.out, testing::HasSubstr("  SHA256SUMS.asc\n"));
     EXPECT_TRUE(ran.out.ends_with(" SHA256SUMS\napt/ holds its apt repository, signed by the key " + fingerprint +
-                                  ",\nwhich omer-archive-keyring.pgp and .asc hold.\n"
+                                  ",\nwhich omer-archive-keyring.pgp and .asc hold.\n" + checked +
                                   "No keyring package: OMER_APT_URL names no address of the repository.\n"))
         << ran.out;
     Outcome verified = run_tool(
         {GPG, "--batch", "--status-fd", "1", "--verify", made() + "/SHA256SUMS.asc", made() + "/SHA256SUMS"}, env);
     EXPECT_EQ(verified.status, 0) << verified.err;
     EXPECT_THAT(verified.out, testing::HasSubstr("[GNUPG:] VALIDSIG " + fingerprint + " "));
+    EXPECT_THAT(verified.out, testing::ContainsRegex("VALIDSIG [0-9A-F]+ [-0-9]+ [0-9]+ [0-9]+ 4 0 [0-9]+ 10 ")) << "not SHA-512";
+    EXPECT_NE(read_file(made() + "/omer-archive-keyring.pgp").substr(0, 5), "-----") << "armoured";
     // The key for apt, as the release's sums list it; the repository of
     // every package, signed by the key named.
     const std::vector<std::string> summed = names_summed(read_file(made() + "/SHA256SUMS"));
@@ -693,7 +768,7 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     signing.push_back("OMER_APT_URL=https://apt.example.org/omer");
     ran = release(signing);
     EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_TRUE(ran.out.ends_with("which omer-archive-keyring.pgp and .asc hold.\n")) << ran.out;
+    EXPECT_TRUE(ran.out.ends_with("which omer-archive-keyring.pgp and .asc hold.\n" + checked)) << ran.out;
     EXPECT_EQ(read_file(made() + "/omer-archive-keyring_1.2.3_all.deb"),
               "the keyring package of https://apt.example.org/omer\n");
     EXPECT_EQ(read_file(made() + "/apt/packages"),
