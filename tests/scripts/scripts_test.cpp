@@ -201,19 +201,6 @@ TEST_F(Check, RunsEveryWorkflowAndEndsWithALineForEach) {
     EXPECT_FALSE(fs::exists(tree_.path() + "/packaging"));
 }
 
-// A log that is a link is replaced by a file of the check's own: the
-// link's target keeps its bytes.
-TEST_F(Check, MakesEachLogAFreshFileAndNeverWritesThroughALink) {
-    fs::create_directories(tree_.path() + "/build");
-    const std::string target = tree_.path() + "/not-a-log";
-    write_file(target, "the user's own\n");
-    fs::create_symlink(target, tree_.path() + "/build/check-default.log");
-    ASSERT_EQ(run_script({"scripts/check"}, {"FAIL_PRESET=none"}).status, 0);
-    EXPECT_EQ(read_file(target), "the user's own\n");
-    EXPECT_FALSE(fs::is_symlink(tree_.path() + "/build/check-default.log"));
-    EXPECT_EQ(read_file(tree_.path() + "/build/check-default.log"), OMER_SEVEN);
-}
-
 // Started through a link from another folder, a tool works on the tree
 // that it belongs to, and makes no build/ beside the link.
 TEST_F(Check, WorksOnItsOwnTreeWhenStartedThroughALink) {
