@@ -107,6 +107,13 @@ function(wine_prefix_fixture group prefix)
       COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/wine-prefix ${action} ${prefix} ${WINE64} ${WINESERVER})
   endforeach()
   set_tests_properties(${group}.wine.start PROPERTIES FIXTURES_SETUP ${group} LABELS ${group} TIMEOUT 300)
+  # Started after the group's build, however long a busy machine takes
+  # for that: the server, left idle meanwhile, would end after its
+  # persistence, and the first test's Wine would start another under its
+  # frozen clock, which stalls it.
+  if(TEST ${group}.build)
+    set_tests_properties(${group}.wine.start PROPERTIES DEPENDS ${group}.build)
+  endif()
   set_tests_properties(${group}.wine.stop PROPERTIES FIXTURES_CLEANUP ${group} LABELS ${group})
 endfunction()
 
