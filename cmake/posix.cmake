@@ -59,9 +59,14 @@ if(OMER_HARDENING)
   if(level AND NOT level STREQUAL " -O0" AND NOT given MATCHES " -[DU]_FORTIFY_SOURCE")
     list(APPEND hardening -D_FORTIFY_SOURCE=2)
   endif()
+  # On every target that the build makes, the tests', the fault shim's
+  # and GoogleTest's too, as a package build's own flags are: a checker
+  # of the build's log, such as blhc, holds every line to those it finds
+  # on one.  The program's targets are there already.
   foreach(target omer omer_core)
     target_compile_options(${target} PRIVATE ${hardening})
   endforeach()
+  add_compile_options(${hardening})
   # Every object position independent, the tests' too.
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   set_target_properties(omer omer_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
@@ -76,6 +81,7 @@ if(OMER_HARDENING)
       check_linker_flag(CXX ${flag} ${accepted})
       if(${accepted})
         target_link_options(omer PRIVATE ${flag})
+        add_link_options(${flag})
       endif()
     endif()
   endforeach()

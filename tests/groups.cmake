@@ -17,7 +17,8 @@ function(missing_tools part packages)
   list(JOIN packages " " words)
   # A group that must run requires its parts, but for those that need a
   # tool of their own: such a part must run only where it is named.
-  if("all" IN_LIST OMER_REQUIRE_TESTS OR part IN_LIST OMER_REQUIRE_TESTS)
+  required_tests(required ${part})
+  if(required)
     message(STATUS "The ${part} tests need ${listed}, and must run")
     set(status 1)
   else()
@@ -27,6 +28,44 @@ function(missing_tools part packages)
   add_test(NAME ${part}.tools_missing COMMAND sh -c
     "echo 'the ${part} tests need ${listed}: apt-get install ${words}, then configure this build again'; exit ${status}")
   set_tests_properties(${part}.tools_missing PROPERTIES LABELS ${group} SKIP_RETURN_CODE ${skipped_status})
+endfunction()
+
+# test_names(NAME...): the groups and parts that a layer's tests have,
+# whether their tools are found or not.  Once the whole build is read,
+# OMER_REQUIRE_TESTS may name these and `all` alone: a name of no group
+# or part would require nothing, unseen.
+function(test_names)
+  set_property(GLOBAL APPEND PROPERTY omer_test_names ${ARGN})
+  get_property(deferred GLOBAL PROPERTY omer_required_names_deferred)
+  if(NOT deferred)
+    set_property(GLOBAL PROPERTY omer_required_names_deferred ON)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL omer_check_required_names)
+  endif()
+endfunction()
+function(omer_check_required_names)
+  get_property(names GLOBAL PROPERTY omer_test_names)
+  set(unknown "")
+  foreach(name IN LISTS OMER_REQUIRE_TESTS)
+    if(NOT name STREQUAL "all" AND NOT name IN_LIST names)
+      list(APPEND unknown "${name}")
+    endif()
+  endforeach()
+  if(unknown)
+    list(JOIN unknown ", " unknown)
+    list(JOIN names ", " names)
+    message(FATAL_ERROR "OMER_REQUIRE_TESTS names ${unknown}, which this build's tests have no group or part of: "
+      "it takes all, or of ${names}")
+  endif()
+endfunction()
+
+# Whether OMER_REQUIRE_TESTS requires the group or part NAME: sets
+# RESULT in the caller.
+function(required_tests result name)
+  if("all" IN_LIST OMER_REQUIRE_TESTS OR name IN_LIST OMER_REQUIRE_TESTS)
+    set(${result} ON PARENT_SCOPE)
+  else()
+    set(${result} OFF PARENT_SCOPE)
+  endif()
 endfunction()
 
 # Sets RESULT, in the caller, to the list of the packages of the tools
@@ -68,6 +107,13 @@ function(wine_prefix_fixture group prefix)
       COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/wine-prefix ${action} ${prefix} ${WINE64} ${WINESERVER})
   endforeach()
   set_tests_properties(${group}.wine.start PROPERTIES FIXTURES_SETUP ${group} LABELS ${group} TIMEOUT 300)
+  # Started after the group's build, however long a busy machine takes
+  # for that: the server, left idle meanwhile, would end after its
+  # persistence, and the first test's Wine would start another under its
+  # frozen clock, which stalls it.
+  if(TEST ${group}.build)
+    set_tests_properties(${group}.wine.start PROPERTIES DEPENDS ${group}.build)
+  endif()
   set_tests_properties(${group}.wine.stop PROPERTIES FIXTURES_CLEANUP ${group} LABELS ${group})
 endfunction()
 
@@ -104,11 +150,26 @@ else()
     add_library(GTest::gmock ALIAS omer_gmock)
   endif()
 endif()
-if(NOT TARGET GTest::gtest_main OR NOT TARGET GTest::gmock)
-  message(FATAL_ERROR "The tests need GoogleTest: apt-get install libgtest-dev, "
-    "or configure with -DBUILD_TESTING=OFF to build without them")
+# Without GoogleTest, its groups are left out like those of any tool
+# missing: googletest_missing(GROUP...) below stands in for them.
+if(TARGET GTest::gtest_main AND TARGET GTest::gmock)
+  set(googletest_found ON)
+  include(GoogleTest)
+else()
+  set(googletest_found OFF)
 endif()
-include(GoogleTest)
+# A test for each GROUP in its place where GoogleTest is missing; true
+# in RESULT then, so that the caller adds none of the groups' own.
+function(googletest_missing result)
+  if(googletest_found)
+    set(${result} OFF PARENT_SCOPE)
+    return()
+  endif()
+  foreach(group IN LISTS ARGN)
+    missing_tools(${group} libgtest-dev)
+  endforeach()
+  set(${result} ON PARENT_SCOPE)
+endfunction()
 
 find_file(LIBFAKETIME libfaketime.so.1
   PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/faketime /usr/lib/faketime /usr/local/lib/faketime

@@ -230,20 +230,36 @@ TEST_P(ToolsMissing, StandInForWhatCannotRun) {
     EXPECT_EQ(tested.status, row.status) << tested.out << tested.err;
 }
 
-// Without GoogleTest a build with tests is no build: the configure stops
-// and names the package, unless the tests are turned off.
-TEST(GoogleTest, MissingStopsTheConfigureUnlessTestsAreOff) {
+// OMER_REQUIRE_TESTS takes all and the names of the program's groups and
+// parts alone: a misspelt one, or a group of the kit's, stops the
+// configure and is named.
+struct UnknownNameCase {
+    std::string name;
+    std::string required;
+    std::string named;
+};
+
+class RequiredTests : public testing::TestWithParam<UnknownNameCase> {};
+
+TEST_P(RequiredTests, RefuseANameOfNoGroupOrPart) {
     TempDir work;
-    const std::string without = "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON";
-    Outcome stopped = configure_own_build(work.path() + "/on", {"-DBUILD_TESTING=ON", without});
+    Outcome stopped = configure_own_build(work.path(), {"-DBUILD_TESTING=ON", "-DOMER_REQUIRE_TESTS=" + GetParam().required});
     EXPECT_EQ(stopped.status, 1);
-    EXPECT_NE(cmake_message(stopped.err)
-                  .find("The tests need GoogleTest: apt-get install libgtest-dev, or configure with "
-                        "-DBUILD_TESTING=OFF to build without them"),
-              std::string::npos)
+    EXPECT_THAT(cmake_message(stopped.err),
+                testing::HasSubstr("OMER_REQUIRE_TESTS names " + GetParam().named +
+                                   ", which this build's tests have no group or part of: it takes all, or of unit, "
+                                   "program, program.dpkg_buildflags, build, build.groff, build.dpkg_buildflags, "
+                                   "install, scripts, windows, dos"))
         << stopped.err;
-    EXPECT_EQ(configure_own_build(work.path() + "/off", {"-DBUILD_TESTING=OFF", without}).status, 0);
 }
+
+const UnknownNameCase kUnknownNameCases[] = {
+    {"Misspelt", "unit;program;pakage", "pakage"},
+    {"TheKitsGroup", "unit;package", "package"},
+    {"TwoAtOnce", "all;unit.x;Unit", "unit.x, Unit"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, RequiredTests, testing::ValuesIn(kUnknownNameCases), row_name);
 
 // What the standing-in test of a part of a group without its tools says.
 TEST(ToolsMissing, NameTheDebianPackagesToInstall) {
@@ -300,6 +316,27 @@ const PlainBuildCase kPlainBuildCases[] = {
      0},
 };
 
+// Without GoogleTest, each group is a test that stands in for it, as for
+// any tool missing: the program is still built.
+const std::string kWithoutGoogleTest = "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON";
+const PlainBuildCase kWithoutGoogleTestCases[] = {
+    {"WithoutGoogleTestEveryGroupIsSkipped",
+     {"-DOMER_REQUIRE_TESTS=", kWithoutGoogleTest},
+     kBuildTools,
+     {"unit.tools_missing Skipped", "program.tools_missing Skipped", "build.tools_missing Skipped",
+      "install.tools_missing Skipped", "scripts.tools_missing Skipped", "windows.tools_missing Skipped",
+      "dos.tools_missing Skipped"},
+     0},
+    {"WithoutGoogleTestRequiredGroupsFail",
+     {"-DOMER_REQUIRE_TESTS=unit;program", kWithoutGoogleTest},
+     kBuildTools,
+     {"unit.tools_missing Failed", "program.tools_missing Failed", "build.tools_missing Skipped",
+      "install.tools_missing Skipped", "scripts.tools_missing Skipped", "windows.tools_missing Skipped",
+      "dos.tools_missing Skipped"},
+     8},
+};
+
+INSTANTIATE_TEST_SUITE_P(NoGoogleTest, ToolsMissing, testing::ValuesIn(kWithoutGoogleTestCases), row_name);
 INSTANTIATE_TEST_SUITE_P(Builds, ToolsMissing, testing::ValuesIn(kPlainBuildCases), row_name);
 
 // A configure as the presets and a packager give it, with the tests or

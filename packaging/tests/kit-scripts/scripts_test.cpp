@@ -462,8 +462,9 @@ TEST_F(Release, StopsWhereItsNameIsTaken) {
 }
 
 // A run killed outright leaves its work folder; the next run removes it,
-// and leaves that of a run under way, which holds its lock, and that of
-// another user.
+// and leaves that of a run under way, which holds its lock, and, where
+// root can make one, that of another user.  A user who is not root makes
+// only folders of their own: the others are tried alike.
 TEST_F(Release, RemovesTheWorkFolderOfAKilledRunAndLeavesOneUnderWay) {
     Command what = script_command({"packaging/scripts/release", folder()}, {"OMER_LIBC6_CACHE=" + tools_.path() + "/libc6", "BLOCK_TOOL=cpack"});
     what.interrupt_when = tools_.path() + "/blocked";
@@ -479,8 +480,8 @@ TEST_F(Release, RemovesTheWorkFolderOfAKilledRunAndLeavesOneUnderWay) {
     fs::create_directory(under_way);
     // Another user's, in a folder that both may write, is never touched.
     const std::string anothers = folder() + "/.omer-release-work.another";
-    fs::create_directory(anothers);
     if (geteuid() == 0) {
+        fs::create_directory(anothers);
         ASSERT_EQ(chown(anothers.c_str(), 12345, 12345), 0);
     }
     const int lock = open(under_way.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -494,6 +495,29 @@ TEST_F(Release, RemovesTheWorkFolderOfAKilledRunAndLeavesOneUnderWay) {
     EXPECT_FALSE(fs::exists(killed));
     EXPECT_TRUE(fs::is_directory(under_way));
     EXPECT_EQ(fs::is_directory(anothers), geteuid() == 0);
+}
+
+// --source makes the source tarball alone, beside the folder's files, of
+// the release's bytes: no install, no build, on any architecture.
+TEST_F(Release, MakesTheSourceTarballAloneOfTheReleasesBytes) {
+    ASSERT_EQ(release().status, 0);
+    const std::string released = read_file(made() + "/omer-1.2.3.tar.gz");
+    fs::remove_all(made());
+    tools_.write("apt-get.log", "");
+    tools_.write("configured", "");
+    const std::string alone = folder() + "/omer-1.2.3.tar.gz";
+    EXPECT_EQ(release({"NOT_INSTALLED=1", "FAIL_TOOL=dpkg"}, {"--source", folder()}),
+              (Outcome{"packaging/scripts/release: the source tarball of omer 1.2.3 is " + alone + "\n", "", 0}));
+    EXPECT_EQ(read_file(alone), released);
+    EXPECT_EQ(tools_.read("apt-get.log"), "");
+    EXPECT_EQ(tools_.read("configured"), "");
+    fs::remove(alone);
+    EXPECT_EQ(listing(), before_);
+    // A tarball of that name there already is never replaced.
+    write_file(alone, "the user's own\n");
+    EXPECT_EQ(release({}, {"--source", folder()}),
+              (Outcome{"", "packaging/scripts/release: " + alone + " is there already; move it away to make the tarball again\n", 1}));
+    EXPECT_EQ(read_file(alone), "the user's own\n");
 }
 
 // Each step that fails, or is interrupted, ends the release: the folder
@@ -793,8 +817,9 @@ TEST_F(Release, RefusesAnAptAddressWithoutASigningKey) {
 
 TEST_F(Release, TakesNoOptionAndOneFolderAtMost) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--"}, {"-x"}, {"--help"}, {""}, {folder(), folder()}})
-        EXPECT_EQ(release({}, args), (Outcome{"", "usage: packaging/scripts/release [FOLDER]\n", 2})) << args[0];
+         {std::vector<std::string>{"--"}, {"-x"}, {"--help"}, {""}, {folder(), folder()}, {"--source", "--source"},
+          {"--source", folder(), folder()}})
+        EXPECT_EQ(release({}, args), (Outcome{"", "usage: packaging/scripts/release [--source] [FOLDER]\n", 2})) << args[0];
     EXPECT_FALSE(fs::exists(tree_.path() + "/build"));
     EXPECT_EQ(listing(), before_);
 }

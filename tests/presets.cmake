@@ -1,0 +1,63 @@
+# cmake -DPRESETS=FILE -P presets.cmake
+#
+# Fails unless each configure preset of FILE that can be used, by its
+# own settings or those it inherits, sets OMER_REQUIRE_TESTS to all: a
+# preset that required less would skip a group unseen where its tools
+# are missing.
+cmake_minimum_required(VERSION 3.25)
+file(READ ${PRESETS} presets)
+string(JSON count LENGTH "${presets}" configurePresets)
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+  string(JSON name GET "${presets}" configurePresets ${index} name)
+  string(JSON preset_${name} GET "${presets}" configurePresets ${index})
+  list(APPEND names ${name})
+endforeach()
+
+# required_of(RESULT NAME): the preset's OMER_REQUIRE_TESTS, its own or
+# the first that its inherited presets give, in their order; NOTFOUND
+# where none sets it.
+function(required_of result name)
+  string(JSON value ERROR_VARIABLE none GET "${preset_${name}}" cacheVariables OMER_REQUIRE_TESTS)
+  if(NOT none)
+    set(${result} "${value}" PARENT_SCOPE)
+    return()
+  endif()
+  string(JSON type ERROR_VARIABLE none TYPE "${preset_${name}}" inherits)
+  set(parents "")
+  if(type STREQUAL "STRING")
+    string(JSON parents GET "${preset_${name}}" inherits)
+  elseif(type STREQUAL "ARRAY")
+    string(JSON length LENGTH "${preset_${name}}" inherits)
+    math(EXPR end "${length} - 1")
+    foreach(at RANGE ${end})
+      string(JSON parent GET "${preset_${name}}" inherits ${at})
+      list(APPEND parents ${parent})
+    endforeach()
+  endif()
+  foreach(parent IN LISTS parents)
+    required_of(value ${parent})
+    if(NOT value STREQUAL "NOTFOUND")
+      set(${result} "${value}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${result} NOTFOUND PARENT_SCOPE)
+endfunction()
+
+set(wrong "")
+foreach(name IN LISTS names)
+  string(JSON hidden ERROR_VARIABLE none GET "${preset_${name}}" hidden)
+  if(hidden STREQUAL "ON")
+    continue()
+  endif()
+  required_of(required ${name})
+  if(NOT required STREQUAL "all")
+    list(APPEND wrong "${name} (${required})")
+  endif()
+endforeach()
+if(wrong)
+  list(JOIN wrong ", " wrong)
+  message(FATAL_ERROR "${PRESETS}: these presets do not set OMER_REQUIRE_TESTS to all: ${wrong}")
+endif()
+message(STATUS "${PRESETS}: each of ${names} requires every group")
