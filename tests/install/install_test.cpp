@@ -479,13 +479,16 @@ TEST(UninstallTarget, LeavesWhatARebuildChangedAndRemovesTheRebuildsInstall) {
     fs::rename(build, work.path() + "/moved");
     Outcome moved = run_tool({CMAKE_COMMAND, "--build", work.path() + "/moved", "--target", "uninstall"});
     EXPECT_NE(moved.status, 0);
-    // CMake 3.25 stops its regeneration of a moved build, and the
-    // uninstall then finds no build there; a later CMake regenerates it
-    // at its old place, where the staged install then finds no program.
-    // Either way the uninstall refuses and names why.
+    // Ninja's rules under CMake 3.25 stop CMake's regeneration of a moved
+    // build, and the uninstall then finds no build there; a later CMake
+    // regenerates it at its old place, where the staged install finds no
+    // program; Make's rules stop before the uninstall, at CMake's own
+    // words for a moved cache.  Each way it is refused, and named.
     EXPECT_THAT(moved.out + moved.err,
                 testing::AnyOf(testing::HasSubstr(" is not a build folder that cmake --install takes (was it moved?)\n"),
-                               testing::HasSubstr("Cannot uninstall: cmake --install cannot stage the build " + build + ": ")));
+                               testing::HasSubstr("Cannot uninstall: cmake --install cannot stage the build " + build + ": "),
+                               testing::HasSubstr("The current CMakeCache.txt directory " + work.path() +
+                                                  "/moved/CMakeCache.txt is different than the directory " + build)));
     EXPECT_EQ(files_under(prefix), (std::vector<std::string>{"bin/omer", "share/doc/omer/CHANGES", "share/doc/omer/LICENSE",
                                                              "share/doc/omer/README.md", "share/man/man1/omer.1"}));
 
