@@ -399,13 +399,23 @@ TEST_F(Release, PutsTheReleaseInAFolderOfItsVersionAndKeepsEveryOtherFile) {
     }
     const std::string listed = read_file(made() + "/SHA256SUMS");
     said += std::string(10 - std::to_string(listed.size()).size(), ' ') + std::to_string(listed.size()) + "  SHA256SUMS\n";
+    const std::string publishing = read_file(made() + "/PUBLISHING");
+    said += std::string(10 - std::to_string(publishing.size()).size(), ' ') + std::to_string(publishing.size()) +
+            "  PUBLISHING\n";
     said += "No apt repository: apt takes only a signed one, and OMER_SIGNING_KEY names no key to sign it.\n";
     EXPECT_EQ(ran, (Outcome{said, "", 0}));
 
     std::vector<std::string> expected(std::begin(kReleaseFiles), std::end(kReleaseFiles));
     expected.push_back("SHA256SUMS");
+    expected.push_back("PUBLISHING");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sorted_names(made()), expected);
+    // The publisher's note names each file that the release holds, unsigned.
+    for (const std::string name : kReleaseFiles)
+        if (name.find("-linux-") == std::string::npos && name.find("_1.2.3_") == std::string::npos) {
+            EXPECT_THAT(publishing, testing::HasSubstr("\n  " + name + " ")) << name;
+        }
+    EXPECT_THAT(publishing, testing::Not(testing::HasSubstr("apt/")));
     EXPECT_EQ(listing().substr(0, before_.size()), before_);
     EXPECT_EQ(listing().find("omer-1.2.3/", before_.size()), before_.size()) << listing();
     EXPECT_EQ(names_summed(listed), std::vector<std::string>(std::begin(kReleaseFiles), std::end(kReleaseFiles)));
@@ -752,6 +762,7 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     ASSERT_EQ(fingerprint.size(), 40u);
     std::vector<std::string> signing = env;
     signing.push_back("OMER_SIGNING_KEY=test@example.org");
+    signing.push_back("OMER_MAINTAINER=Jane Doe <jane@example.org>");
     std::vector<std::string> bare = signing;
     bare.push_back("NOT_INSTALLED=1");
     Outcome ran = release(bare);
@@ -761,7 +772,7 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
                                    "g++-mingw-w64-x86-64 dpkg-dev file mtools zip gpg gpg-agent gpgv apt-utils "
                                    "g++-zeta-linux-gnu\n"));
     EXPECT_THAT(ran.out, testing::HasSubstr("  SHA256SUMS.asc\n"));
-    EXPECT_TRUE(ran.out.ends_with(" SHA256SUMS\napt/ holds its apt repository, signed by the key " + fingerprint +
+    EXPECT_TRUE(ran.out.ends_with(" PUBLISHING\napt/ holds its apt repository, signed by the key " + fingerprint +
                                   ",\nwhich omer-archive-keyring.pgp and .asc hold.\n" + checked +
                                   "No keyring package: OMER_APT_URL names no address of the repository.\n"))
         << ran.out;
@@ -792,7 +803,14 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     signing.push_back("OMER_APT_URL=https://apt.example.org/omer");
     ran = release(signing);
     EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_TRUE(ran.out.ends_with("which omer-archive-keyring.pgp and .asc hold.\n" + checked)) << ran.out;
+    EXPECT_TRUE(ran.out.ends_with("which omer-archive-keyring.pgp and .asc hold.\n" + checked +
+                                  "Publish apt/ at https://apt.example.org/omer, the address that omer-archive-keyring gives apt.\n"))
+        << ran.out;
+    EXPECT_THAT(read_file(made() + "/PUBLISHING"),
+                testing::HasSubstr("\nServe apt/ at https://apt.example.org/omer, the address in omer-archive-keyring:\n"
+                                   "apt reads https://apt.example.org/omer/dists/stable/InRelease.\n"
+                                   "Publish the key's fingerprint apart from the files, where users check it:\n" +
+                                   fingerprint + "\n"));
     EXPECT_EQ(read_file(made() + "/omer-archive-keyring_1.2.3_all.deb"),
               "the keyring package of https://apt.example.org/omer\n");
     EXPECT_EQ(read_file(made() + "/apt/packages"),
@@ -802,9 +820,56 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     fs::remove_all(made());
     std::vector<std::string> either = env;
     either.push_back("OMER_SIGNING_KEY=example.org");
+    either.push_back("OMER_MAINTAINER=Jane Doe <jane@example.org>");
     EXPECT_EQ(release(either), (Outcome{"", "packaging/scripts/release: OMER_SIGNING_KEY=example.org names 2 secret keys, not one\n", 1}));
     EXPECT_EQ(listing(), before_);
 }
+
+// The packages' maintainer and home page reach each build of the kit.
+TEST_F(Release, GivesEachBuildItsMaintainerAndHomePage) {
+    ASSERT_EQ(release({"OMER_MAINTAINER=Jane Doe <jane@example.org>", "OMER_HOMEPAGE=https://example.org/omer"}).status,
+              0);
+    const std::vector<std::string> configured = lines_of(tools_.read("configured"));
+    EXPECT_EQ(configured.size(), 4u);
+    for (const std::string& line : configured)
+        EXPECT_TRUE(line.ends_with(" -DOMER_MAINTAINER=Jane Doe <jane@example.org> -DOMER_HOMEPAGE=https://example.org/omer"))
+            << line;
+}
+
+// A setting that the packages cannot carry, and a signed release with the
+// kit's placeholder maintainer, are refused, each by its name, before
+// anything is installed or made.
+struct RefusedSettingCase {
+    const char* name;
+    std::vector<std::string> env;
+    const char* err;
+};
+
+class ReleaseRefusesSetting : public Release, public testing::WithParamInterface<RefusedSettingCase> {};
+
+TEST_P(ReleaseRefusesSetting, BeforeAnythingIsMade) {
+    EXPECT_EQ(release(GetParam().env), (Outcome{"", std::string("packaging/scripts/release: ") + GetParam().err + "\n", 1}));
+    EXPECT_EQ(listing(), before_);
+    EXPECT_EQ(tools_.read("apt-get.log"), "") << "installed before it refused";
+}
+
+const RefusedSettingCase kRefusedSettingCases[] = {
+    {"SignedWithThePlaceholderMaintainer", {"OMER_SIGNING_KEY=test@example.org"},
+     "a signed release needs OMER_MAINTAINER, such as \"Jane Doe <jane@example.org>\", its packages' maintainer"},
+    {"MaintainerWithoutAnAddress", {"OMER_MAINTAINER=Jane Doe"}, "OMER_MAINTAINER=Jane Doe is not \"Name <address>\""},
+    {"MaintainerAddressAlone", {"OMER_MAINTAINER=<jane@example.org>"},
+     "OMER_MAINTAINER=<jane@example.org> is not \"Name <address>\""},
+    {"MaintainerWithMoreAfter", {"OMER_MAINTAINER=Jane <j@example.org> x"},
+     "OMER_MAINTAINER=Jane <j@example.org> x is not \"Name <address>\""},
+    {"MaintainerOverTwoLines", {"OMER_MAINTAINER=Jane\nDoe <j@example.org>"},
+     "OMER_MAINTAINER=Jane\nDoe <j@example.org> is not \"Name <address>\""},
+    {"HomePageNotHttp", {"OMER_HOMEPAGE=example.org/omer"},
+     "OMER_HOMEPAGE=example.org/omer is not an http:// or https:// address"},
+    {"HomePageWithABlank", {"OMER_HOMEPAGE=https://example.org/o mer"},
+     "OMER_HOMEPAGE=https://example.org/o mer is not an http:// or https:// address"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, ReleaseRefusesSetting, testing::ValuesIn(kRefusedSettingCases), row_name);
 
 // A repository's address without a key to sign it is refused before
 // anything is made.

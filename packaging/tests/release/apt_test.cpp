@@ -269,8 +269,9 @@ TEST_F(AptRepository, ListsEachArchitecturesPackageWithItsSha256) {
 // The keyring package, made for a repository at a file: URL: lintian
 // gives it no tag; dpkg installs its keyring, its source and its docs;
 // and apt, reading that source, takes the repository with the installed
-// keyring (bound over /usr/share/keyrings in a mount namespace of its
-// own, where it looks for it).
+// keyring (bound over /etc/apt/keyrings in a mount namespace of its
+// own, where it looks for it).  Removed, the package leaves its source
+// with its key, so that apt still reads the repository; purged, neither.
 TEST_F(AptRepository, KeyringPackageInstallsTheKeyAndASourceThatAptReads) {
     const std::string made = work_.path() + "/made";
     fs::create_directory(made);
@@ -299,7 +300,7 @@ TEST_F(AptRepository, KeyringPackageInstallsTheKeyAndASourceThatAptReads) {
                                   keyring_deb},
                                  root_.env());
     ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
-    const std::string keyring = "/usr/share/keyrings/omer-archive-keyring.pgp";
+    const std::string keyring = "/etc/apt/keyrings/omer-archive-keyring.pgp";
     EXPECT_EQ(read_file(root_.path() + keyring), read_file(key_.exported()));
     EXPECT_EQ(read_file(root_.path() + "/etc/apt/sources.list.d/omer.sources"),
               "Types: deb\nURIs: file:" + repository() + "\nSuites: stable\nComponents: main\nSigned-By: " + keyring +
@@ -307,11 +308,11 @@ TEST_F(AptRepository, KeyringPackageInstallsTheKeyAndASourceThatAptReads) {
     EXPECT_EQ(run_tool({DPKG_QUERY, "--admindir=" + root_.path() + "/var/lib/dpkg", "--control-show",
                         "omer-archive-keyring", "conffiles"})
                   .out,
-              "/etc/apt/sources.list.d/omer.sources\n");
+              keyring + "\n/etc/apt/sources.list.d/omer.sources\n");
 
     ASSERT_EQ(make_repository(key_, repository(), {release_deb("amd64"), keyring_deb}), (Outcome{"", "", 0}));
     std::vector<std::string> update = {"sh", "-c",
-                                       "mount --bind \"$0\"/usr/share/keyrings /usr/share/keyrings && exec \"$@\"",
+                                       "mount --bind \"$0\"/etc/apt/keyrings /etc/apt/keyrings && exec \"$@\"",
                                        root_.path(), APT_GET, "update"};
     update.insert(update.begin(), {"unshare", "--mount"});
     if (geteuid() != 0)
@@ -321,6 +322,22 @@ TEST_F(AptRepository, KeyringPackageInstallsTheKeyAndASourceThatAptReads) {
     Outcome policy = root_.apt_get({"install", "--yes", "omer"});
     EXPECT_EQ(policy.status, 0) << policy.out << policy.err;
     EXPECT_EQ(root_.installed("omer"), kVersion);
+
+    const std::vector<std::string> dpkg = {DPKG, "--root=" + root_.path(), "--log=/dev/null", "--force-not-root"};
+    std::vector<std::string> remove = dpkg;
+    remove.insert(remove.end(), {"--remove", "omer-archive-keyring"});
+    Outcome removed = run_tool(remove, root_.env());
+    ASSERT_EQ(removed.status, 0) << removed.out << removed.err;
+    EXPECT_EQ(read_file(root_.path() + keyring), read_file(key_.exported()));
+    EXPECT_TRUE(fs::exists(root_.path() + "/etc/apt/sources.list.d/omer.sources"));
+    updated = run_tool(update, root_.env());
+    EXPECT_EQ(updated.status, 0) << updated.out << updated.err;
+    std::vector<std::string> purge = dpkg;
+    purge.insert(purge.end(), {"--purge", "omer-archive-keyring"});
+    Outcome purged = run_tool(purge, root_.env());
+    ASSERT_EQ(purged.status, 0) << purged.out << purged.err;
+    EXPECT_FALSE(fs::exists(root_.path() + keyring));
+    EXPECT_FALSE(fs::exists(root_.path() + "/etc/apt/sources.list.d/omer.sources"));
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ TEST(ReleaseSums, HoldEachFileOfTheReleaseWithItsSha256) {
     EXPECT_EQ(names_summed(read_file(in_release("SHA256SUMS"))), expected);
 
     expected.push_back("SHA256SUMS");
+    expected.push_back("PUBLISHING");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sorted_names(RELEASE_DIR), expected);
 
@@ -236,7 +237,7 @@ TEST_P(ReleaseLinux, ArchiveHoldsAStaticProgramThatPrintsTheTwoLinesFromAnEmptyR
     const std::string name = linux_archive_of(GetParam(), work.path());
     ASSERT_NE(name, "") << "no one archive for " << GetParam().architecture;
     const std::string folder = work.path() + "/" + name + ".tar.gz/" + name;
-    EXPECT_EQ(sorted_names(folder), (std::vector<std::string>{"CHANGES", "LICENSE", "README.md", "omer", "omer.1"}));
+    EXPECT_EQ(sorted_names(folder), (std::vector<std::string>{"CHANGES", "LICENSE", "README", "omer", "omer.1"}));
     const ElfFacts elf = read_elf(folder + "/omer");
     EXPECT_EQ(elf.interpreter, "");
     EXPECT_EQ(elf.needed, std::vector<std::string>{});
@@ -275,26 +276,69 @@ TEST_P(ReleaseLinux, ArchiveHoldsAStaticProgramThatPrintsTheTwoLinesFromAnEmptyR
 INSTANTIATE_TEST_SUITE_P(Architectures, ReleaseLinux, testing::ValuesIn(release_architectures()),
                          [](const testing::TestParamInfo<Port>& port) { return port.param.architecture; });
 
-// The README's commands that install the archive's program and page for
-// oneself, typed as they stand in the unpacked folder, with a home of the
-// test's own: both land where the README says, whole, the folders made.
-TEST(ReleaseLinuxReadme, InstallForYourselfRunsAsItStands) {
-    const std::string readme = read_file(SOURCE_DIR "/README.md");
-    const std::string lead = "install both for yourself:\n\n```sh\n";
-    const size_t block = readme.find(lead);
-    ASSERT_NE(block, std::string::npos);
-    const size_t from = block + lead.size();
-    const std::string commands = readme.substr(from, readme.find("```", from) - from);
+// The commands of the block under LEAD in an archive's note, each line
+// indented by four blanks, up to the first blank line.
+std::string note_block(const std::string& note, const std::string& lead) {
+    const size_t at = note.find("\n" + lead + "\n\n");
+    if (at == std::string::npos)
+        return "";
+    std::string commands;
+    std::istringstream lines(note.substr(at + lead.size() + 3));
+    for (std::string line; std::getline(lines, line) && line.rfind("    ", 0) == 0;)
+        commands += line.substr(4) + "\n";
+    return commands;
+}
+
+// The archive's own note, its commands for oneself typed as they stand,
+// with a home of the test's own: it unpacks in the archive's folder and
+// runs there; the program and its page land where the note says, whole,
+// the folders made; and its removal takes both away.
+TEST(ReleaseLinuxNote, CommandsForYourselfRunAsTheyStand) {
     TempDir work;
     const std::string name = linux_archive_of(release_architectures().front(), work.path());
     ASSERT_NE(name, "");
-    const std::string folder = work.path() + "/" + name + ".tar.gz/" + name, home = work.path() + "/home";
+    const std::string note = read_file(work.path() + "/" + name + ".tar.gz/" + name + "/README");
+    const std::string downloads = work.path() + "/downloads", home = work.path() + "/home";
+    fs::create_directories(downloads);
     fs::create_directory(home);
-    Outcome installed = run_tool({"/bin/sh", "-c", "cd \"$0\" && eval \"$1\"", folder, commands}, {"HOME=" + home});
-    EXPECT_EQ(installed, (Outcome{"", "", 0})) << commands;
+    fs::copy_file(in_release(name + ".tar.gz"), downloads + "/" + name + ".tar.gz");
+    const auto typed = [&](const std::string& lead, const std::string& in) {
+        const std::string commands = note_block(note, lead);
+        EXPECT_NE(commands, "") << lead << "\n" << note;
+        return run_tool({"/bin/sh", "-c", "cd \"$0\" && eval \"$1\"", in, commands}, {"HOME=" + home});
+    };
+    Outcome unpacked = typed("In the folder that holds the archive:", downloads);
+    EXPECT_EQ(unpacked.status, 0) << unpacked.err;
+    EXPECT_EQ(unpacked.err, "");
+    EXPECT_TRUE(is_exhortation_line(unpacked.out.substr(std::min(unpacked.out.size(), unpacked.out.find("\n") + 1))))
+        << unpacked.out;
+    const std::string folder = downloads + "/" + name;
+    EXPECT_EQ(typed("For yourself, in that folder:", folder), (Outcome{"", "", 0}));
     EXPECT_EQ(read_file(home + "/.local/bin/omer"), read_file(folder + "/omer"));
     EXPECT_EQ(read_file(home + "/.local/share/man/man1/omer.1"), read_file(folder + "/omer.1"));
     EXPECT_EQ(fs::status(home + "/.local/bin/omer").permissions(), fs::perms(0755));
+    EXPECT_EQ(typed("For yourself:", folder), (Outcome{"", "", 0}));
+    EXPECT_FALSE(fs::exists(home + "/.local/bin/omer"));
+    EXPECT_FALSE(fs::exists(home + "/.local/share/man/man1/omer.1"));
+}
+
+// The note's commands for every user name the same files as its own for
+// oneself, under /usr/local for ~/.local, so that each removal takes
+// what its install put.
+TEST(ReleaseLinuxNote, CommandsForEveryUserMirrorThoseForYourself) {
+    TempDir work;
+    const std::string name = linux_archive_of(release_architectures().front(), work.path());
+    ASSERT_NE(name, "");
+    const std::string note = read_file(work.path() + "/" + name + ".tar.gz/" + name + "/README");
+    for (const auto& [own, all] : {std::pair<std::string, std::string>{"For yourself, in that folder:",
+                                                                        "For every user, as root, in that folder:"},
+                                   {"For yourself:", "For every user, as root:"}}) {
+        std::string mine = note_block(note, own);
+        ASSERT_NE(mine, "") << own;
+        for (size_t at; (at = mine.find("~/.local/")) != std::string::npos;)
+            mine.replace(at, 9, "/usr/local/");
+        EXPECT_EQ(note_block(note, all), mine) << all;
+    }
 }
 
 // The processors that the README names for an archive, as qemu-user has
@@ -493,10 +537,12 @@ TEST(ReleaseDos, FloppyImageIsFat12WithTheZipsFiles) {
 
 // The commands of the DOS note, typed as they stand: its IMGMOUNT in
 // DOSBox, in the folder that holds the image by its release name, then
-// each line at a prompt (A:\>OMER, C:\>COPY ...) at its drive, with C:\DOS
-// on the PATH, as the note takes it to be.  Each run of OMER prints the
-// two lines.
-TEST(ReleaseDos, NotesCommandsRunAsTheyStand) {
+// each line at its prompt's drive and directory (A:\>OMER,
+// C:\OMER>OMER ...), on a C: as DOSBox gives it and on one with C:\DOS
+// beside.  Each run of OMER prints the two lines.
+class ReleaseDosNote : public testing::TestWithParam<const char*> {};
+
+TEST_P(ReleaseDosNote, CommandsRunAsTheyStand) {
     TempDir work;
     ASSERT_EQ(run_tool({UNZIP, "-q", in_release(std::string("omer-") + VERSION + "-dos.zip"), "-d", work.path()}).status,
               0);
@@ -505,19 +551,19 @@ TEST(ReleaseDos, NotesCommandsRunAsTheyStand) {
     const size_t mount = note.find("IMGMOUNT ");
     ASSERT_NE(mount, std::string::npos) << note;
     const std::string imgmount = note.substr(mount, note.find_first_of(")\r", mount) - mount);
-    std::string batch = "MD C:\\DOS\r\nSET PATH=C:\\DOS;Z:\\\r\n";
+    std::string batch = GetParam();
     int runs = 0;
-    static const std::regex prompt(R"(\r\n    ([A-Z]):\\>([^\r]*))");
+    static const std::regex prompt(R"(\r\n    ([A-Z]):(\\[^>\r]*)>([^\r]*))");
     for (std::sregex_iterator at(note.begin(), note.end(), prompt), end; at != end; ++at) {
-        const std::string drive = (*at)[1], typed = (*at)[2];
-        batch += drive + ":\r\n";
+        const std::string drive = (*at)[1], folder = (*at)[2], typed = (*at)[3];
+        batch += drive + ":\r\nCD " + folder + "\r\n";
         if (typed == "OMER")
             batch += typed + " > C:\\RUN" + std::to_string(++runs) + ".TXT\r\n";
         else
             batch += typed + "\r\n";
     }
-    batch += "C:\r\n";
-    ASSERT_GE(runs, 2) << note;
+    batch += "C:\r\nCD \\\r\n";
+    ASSERT_GE(runs, 3) << note;
     DosBox dos(kTenthOfApril, batch, {in_release(std::string("omer-") + VERSION + "-dos.img")}, imgmount + "\n");
     for (int run = 1; run <= runs; ++run) {
         const std::string out = dos.file("RUN" + std::to_string(run) + ".TXT");
@@ -525,5 +571,10 @@ TEST(ReleaseDos, NotesCommandsRunAsTheyStand) {
         EXPECT_TRUE(is_exhortation_line(out.substr(std::min(out.size(), sizeof OMER_TENTH_OF_APRIL - 1)))) << out;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Disks, ReleaseDosNote, testing::Values("", "MD C:\\DOS\r\n"),
+                         [](const testing::TestParamInfo<const char*>& disk) {
+                             return std::string(*disk.param ? "WithDosFolder" : "AsDosBoxGivesIt");
+                         });
 
 }  // namespace
