@@ -47,7 +47,8 @@ macro(static_link kind start begin end)
   compiler_file(${begin} begin_file)
   compiler_file(${end} end_file)
   set(link_first ${kind} -nostdlib ${libc}/lib/${start} ${libc}/lib/crti.o ${begin_file})
-  set(link_last ${libc}/lib/libc.a ${libgcc} ${end_file} ${libc}/lib/crtn.o)
+  # libgcc calls back into the C library (raise, on ARM), so the library comes after it too.
+  set(link_last -Wl,--start-group ${libc}/lib/libc.a ${libgcc} -Wl,--end-group ${end_file} ${libc}/lib/crtn.o)
 endmacro()
 
 set(pie OFF)
