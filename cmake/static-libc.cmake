@@ -46,14 +46,20 @@ compiler_file(libgcc.a libgcc)
 macro(static_link kind start begin end)
   compiler_file(${begin} begin_file)
   compiler_file(${end} end_file)
-  set(link_first ${kind} -nostdlib ${libc}/lib/${start} ${libc}/lib/crti.o ${begin_file})
+  # The library's debug sections are not the program's to ship, and a
+  # newer library's may hold relocations that an older linker does not
+  # know (Debian 13's musl for riscv64 and Debian 12's ld, which crashes
+  # on R_RISCV_SET_ULEB128): the link reads none of them.
+  set(link_first ${kind} -nostdlib -Wl,--strip-debug ${libc}/lib/${start} ${libc}/lib/crti.o ${begin_file})
   # libgcc calls back into the C library (raise, on ARM), so the library comes after it too.
   set(link_last -Wl,--start-group ${libc}/lib/libc.a ${libgcc} -Wl,--end-group ${end_file} ${libc}/lib/crtn.o)
 endmacro()
 
 set(pie OFF)
 if(OMER_HARDENING)
-  static_link(-static-pie rcrt1.o crtbeginS.o crtendS.o)
+  # Not every compiler's own rules make -static-pie static (GCC 12's for
+  # riscv64 name the dynamic loader): the loader is left out here.
+  static_link("-static-pie;-Wl,--no-dynamic-linker" rcrt1.o crtbeginS.o crtendS.o)
   set(CMAKE_REQUIRED_LINK_OPTIONS ${link_first})
   set(CMAKE_REQUIRED_LIBRARIES ${link_last})
   include(CheckCXXSourceCompiles)
