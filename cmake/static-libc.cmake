@@ -26,6 +26,8 @@ foreach(file include lib/libc.a lib/crt1.o lib/rcrt1.o lib/crti.o lib/crtn.o)
     message(FATAL_ERROR "OMER_STATIC_LIBC is ${libc}, which has no ${file}: not a C library for a static program")
   endif()
 endforeach()
+# The hardening flags of posix.cmake stay, but for _FORTIFY_SOURCE, which
+# has no effect with musl's headers: they have no checked functions.
 target_compile_options(omer PRIVATE -nostdinc -isystem ${libc}/include)
 
 # compiler_file NAME VARIABLE: the path of the compiler's own file NAME.
