@@ -237,6 +237,7 @@ const ZoneRow kZones[] = {
     {nullptr, kLocaltimeZone},
     {"Asia/Tokyo", "Asia/Tokyo"},
     {":Asia/Tokyo", ":Asia/Tokyo"},
+    {"/usr/share/zoneinfo/Asia/Tokyo", "/usr/share/zoneinfo/Asia/Tokyo"},
     {"EST5EDT,M3.2.0,M11.1.0", "EST5EDT,M3.2.0,M11.1.0"},
     {"JST-9", "JST-9"},
     {"IST-5:30", "IST-5:30"},
