@@ -18,6 +18,11 @@ option(OMER_HARDENING "Harden the program as Debian does, where the flags given 
 # A program for any Linux of its architecture: linked statically, and a
 # static position-independent executable where the toolchain takes it.
 option(OMER_STATIC "Link omer statically, for the Linux archive of the release" OFF)
+# Where it is given, the static program's C library instead of the
+# compiler's own: a folder whose include/ holds its headers and whose lib/
+# its start files and libc.a, as musl's are laid out.
+set(OMER_STATIC_LIBC "" CACHE PATH
+  "For OMER_STATIC: a C library to link instead of the compiler's, its headers in include/, libc.a and its start files in lib/")
 include(CheckLinkerFlag)
 include(CheckPIESupported)
 if(OMER_HARDENING)
@@ -91,14 +96,7 @@ endif()
 # hardened, and for the Linux archive statically, a static one of those
 # where the toolchain takes it.
 if(OMER_STATIC)
-  if(OMER_HARDENING)
-    check_linker_flag(CXX -static-pie OMER_LINKER_TAKES_static_pie)
-  endif()
-  if(OMER_HARDENING AND OMER_LINKER_TAKES_static_pie)
-    target_link_options(omer PRIVATE -static-pie)
-  else()
-    target_link_options(omer PRIVATE -static)
-  endif()
+  include(cmake/static-libc.cmake)
 elseif(OMER_HARDENING)
   check_pie_supported()
 endif()

@@ -576,7 +576,12 @@ const ReleaseFailure kReleaseFailsCases[] = {
     {"ShortWriteOnTheFloppy",
      {"SHORT_WRITE=1"},
      {"", "Short write\npackaging/scripts/release: LICENSE.TXT is not whole on the floppy image\n", 1}},
-    {"Sums", {"FAIL_TOOL=sha256sum"}, {"", "sha256sum: failed as asked\n", 1}},
+    {"Sums",
+     {"FAIL_TOOL=sha256sum"},
+     {"", "sha256sum: failed as asked\npackaging/scripts/release: libc6_2.36-9_zeta.deb is not what apt's lists give\n", 1}},
+    {"DownloadNotWhatTheListsSum",
+     {"SHORT_DOWNLOAD=1"},
+     {"", "packaging/scripts/release: libc6_2.36-9_zeta.deb is not what apt's lists give\n", 1}},
     {"NoLibc6Anywhere",
      {"LACKS_LIBC6=zeta", "LACKS_LIBC6_EVERYWHERE=1"},
      {"", "packaging/scripts/release: found no libc6 package for zeta\n", 1}},
@@ -703,21 +708,42 @@ TEST_F(Release, FetchesEachLibc6PackageOnceAndKeepsIt) {
     EXPECT_EQ(release({"FAIL_TOOL=apt-get"}).status, 0);
     EXPECT_EQ(tools_.read("apt-get.log"), "");
     EXPECT_EQ(read_file(made() + "/SHA256SUMS"), sums);
-    EXPECT_EQ(sorted_names(tools_.path() + "/libc6"), std::vector<std::string>{"libc6_2.36-9_zeta.deb"});
+    EXPECT_EQ(sorted_names(tools_.path() + "/libc6"),
+              (std::vector<std::string>{"libc6_2.36-9_zeta.deb", "musl-dev_2.36-9_amd64.deb", "musl-dev_2.36-9_zeta.deb"}));
+}
+
+// A download that is not what apt's lists sum never reaches the cache.
+TEST_F(Release, KeepsNoDownloadThatTheListsDoNotSum) {
+    EXPECT_EQ(release({"SHORT_DOWNLOAD=1"}).status, 1);
+    EXPECT_EQ(sorted_names(tools_.path() + "/libc6"), std::vector<std::string>{});
+}
+
+// Of several versions in the cache, the newest by Debian's order is
+// taken, and nothing is fetched.
+TEST_F(Release, TakesTheNewestOfSeveralVersionsInTheCache) {
+    fs::create_directories(tools_.path() + "/libc6");
+    for (const char* name : {"libc6_2.36-9_zeta.deb", "libc6_2.36-10_zeta.deb", "libc6_2.36-9+deb12u1_zeta.deb",
+                             "musl-dev_1.2.3-1_amd64.deb", "musl-dev_1.2.3-1_zeta.deb"})
+        write_file(tools_.path() + "/libc6/" + name, "");
+    ASSERT_EQ(release({"FAIL_TOOL=apt-get"}).status, 0);
+    EXPECT_THAT(tools_.read("configured"), testing::HasSubstr(" -DOMER_LIBC6_DEB=" + tools_.path() +
+                                                               "/libc6/libc6_2.36-10_zeta.deb\n"));
 }
 
 // Each build is the kit's, without its tests: the native one and each
 // port's by the ports' toolchain file with the port, its .deb with the Depends of the port's
-// libc6 package, and the static programs of each.
+// libc6 package, and the static programs of each with its musl-dev package.
 TEST_F(Release, BuildsEachPortByTheKitWithItsToolchain) {
     ASSERT_EQ(release().status, 0);
     const std::string kit = "cmake -S packaging --preset default -B build/packaging/";
     const std::string toolchain = " --toolchain TREE/cmake/toolchain-cross.cmake -DOMER_PORT=zeta";
+    const std::string cache = tools_.path() + "/libc6/";
     EXPECT_EQ(tools_.read("configured"),
-              kit + "default -DBUILD_TESTING=OFF\n" + kit + "static-default -DBUILD_TESTING=OFF -DOMER_STATIC=ON\n" +
-                  kit + "deb-zeta -DBUILD_TESTING=OFF" + toolchain + " -DOMER_LIBC6_DEB=" + tools_.path() +
-                  "/libc6/libc6_2.36-9_zeta.deb\n" + kit + "static-zeta -DBUILD_TESTING=OFF" + toolchain +
-                  " -DOMER_STATIC=ON\n");
+              kit + "default -DBUILD_TESTING=OFF\n" + kit +
+                  "static-default -DBUILD_TESTING=OFF -DOMER_STATIC=ON -DOMER_MUSL_DEB=" + cache +
+                  "musl-dev_2.36-9_amd64.deb\n" + kit + "deb-zeta -DBUILD_TESTING=OFF" + toolchain +
+                  " -DOMER_LIBC6_DEB=" + cache + "libc6_2.36-9_zeta.deb\n" + kit + "static-zeta -DBUILD_TESTING=OFF" +
+                  toolchain + " -DOMER_STATIC=ON -DOMER_MUSL_DEB=" + cache + "musl-dev_2.36-9_zeta.deb\n");
 }
 
 // Where the machine's own sources lack an architecture, as Debian 12's
@@ -727,11 +753,12 @@ TEST_F(Release, FetchesALibc6PackageThatTheMachinesSourcesLackFromDebian13) {
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_TRUE(fs::exists(tools_.path() + "/libc6/libc6_2.36-9_zeta.deb"));
     const std::string log = tools_.read("apt-get.log");
-    const size_t first = log.find(" download libc6:zeta\n"), second = log.find(" download libc6:zeta\n", first + 1);
-    ASSERT_NE(second, std::string::npos) << log;
+    const size_t update = log.find(" update\n"), fetched = log.find(" -qq download libc6:zeta\n");
+    ASSERT_NE(fetched, std::string::npos) << log;
+    EXPECT_EQ(log.find(" -qq download libc6:zeta\n", fetched + 1), std::string::npos) << log;
     EXPECT_THAT(log, testing::HasSubstr("Types: deb\nURIs: http://deb.example/debian\nSuites: trixie\nComponents: main\n"));
-    EXPECT_THAT(log.substr(0, first), testing::Not(testing::HasSubstr("SourceParts="))) << log;
-    EXPECT_NE(log.rfind("Dir::Etc::SourceParts=", second), std::string::npos) << log;
+    EXPECT_THAT(log.substr(0, update), testing::Not(testing::HasSubstr("SourceParts="))) << log;
+    EXPECT_NE(log.substr(update, fetched - update).find("Dir::Etc::SourceParts="), std::string::npos) << log;
 }
 
 // Signed with a throwaway key of a keyring in this build, whose home is

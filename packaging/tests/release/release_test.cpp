@@ -210,12 +210,6 @@ std::string report_line_at(time_t seconds, const char* zone) {
     return Capture::written;
 }
 
-// Whether compiler links a static position-independent program.
-bool links_static_pie(const std::string& compiler, const std::string& folder) {
-    write_file(folder + "/probe.cpp", "int main() { return 0; }\n");
-    return run_tool({compiler, "-static-pie", "-o", folder + "/probe", folder + "/probe.cpp"}).status == 0;
-}
-
 // The README's table of uname -m's names leads each user to an archive.
 TEST(ReleaseLinuxNames, AreEachInTheReadmesTable) {
     const std::string readme = read_file(SOURCE_DIR "/README.md");
@@ -227,11 +221,38 @@ TEST(ReleaseLinuxNames, AreEachInTheReadmesTable) {
 
 class ReleaseLinux : public testing::TestWithParam<Port> {};
 
+// Each way a user gives a zone, as TZ holds it (nullptr: unset, so that
+// /etc/localtime rules), and the zone in which this build's C library,
+// the .deb's, reads the same date.
+struct ZoneRow {
+    const char* tz;
+    const char* read_as;
+};
+
+// The zone of the root's /etc/localtime: 14 hours ahead of UTC, so that
+// its date is mostly not UTC's.
+constexpr const char* kLocaltimeZone = "Pacific/Kiritimati";
+
+const ZoneRow kZones[] = {
+    {"UTC", "UTC"},
+    {nullptr, kLocaltimeZone},
+    {"Asia/Tokyo", "Asia/Tokyo"},
+    {":Asia/Tokyo", ":Asia/Tokyo"},
+    {"/usr/share/zoneinfo/Asia/Tokyo", "/usr/share/zoneinfo/Asia/Tokyo"},
+    {"EST5EDT,M3.2.0,M11.1.0", "EST5EDT,M3.2.0,M11.1.0"},
+    {"JST-9", "JST-9"},
+    {"IST-5:30", "IST-5:30"},
+    {"<+1345>-13:45", "<+1345>-13:45"},
+    {"Nowhere/Land", "Nowhere/Land"},
+    {"", ""},
+};
+
 // The static program, from an empty root where this machine runs it
-// (amd64, and i386 where the kernel can), under qemu-user elsewhere,
-// in UTC and in a zone whose file is in that root.  No preloaded clock
-// reaches a static program: the date is read before and after the run,
-// and its first line must be the report line of one of them.
+// (amd64, and i386 where the kernel can), under qemu-user elsewhere, in
+// each row's zone, the root holding /etc/localtime and the named zones'
+// files.  No preloaded clock reaches a static program: the date is read
+// before and after the run, and its first line must be the report line
+// of one of them.
 TEST_P(ReleaseLinux, ArchiveHoldsAStaticProgramThatPrintsTheTwoLinesFromAnEmptyRoot) {
     TempDir work;
     const std::string name = linux_archive_of(GetParam(), work.path());
@@ -241,34 +262,40 @@ TEST_P(ReleaseLinux, ArchiveHoldsAStaticProgramThatPrintsTheTwoLinesFromAnEmptyR
     const ElfFacts elf = read_elf(folder + "/omer");
     EXPECT_EQ(elf.interpreter, "");
     EXPECT_EQ(elf.needed, std::vector<std::string>{});
-    EXPECT_EQ(elf.pie, links_static_pie(GetParam().compiler, work.path())) << "static-pie where the toolchain takes it";
+    EXPECT_TRUE(elf.pie) << "static-pie: musl has the start file of one on every architecture";
 
     const std::string root = work.path() + "/root";
     fs::create_directories(root + "/usr/share/zoneinfo/Asia");
+    fs::create_directories(root + "/etc");
     fs::copy_file(folder + "/omer", root + "/omer");
     fs::copy_file("/usr/share/zoneinfo/Asia/Tokyo", root + "/usr/share/zoneinfo/Asia/Tokyo");
-    for (const char* zone : {"UTC", "Asia/Tokyo"}) {
+    fs::copy_file(std::string("/usr/share/zoneinfo/") + kLocaltimeZone, root + "/etc/localtime");
+    // qemu-user finds the program's files in the root first, as chroot would.
+    const std::vector<std::string> under_qemu = {GetParam().qemu, "-L", root, root + "/omer"};
+    for (const ZoneRow& zone : kZones) {
         Command what;
         if (GetParam().qemu.empty() || GetParam().architecture == "i386") {
             what.argv = {find_tool("chroot", kAdminPath), root, "/omer"};
             if (geteuid() != 0)
                 what.argv.insert(what.argv.begin(), {find_tool("unshare", kAdminPath), "--map-root-user"});
         } else {
-            what.argv = {GetParam().qemu, root + "/omer"};
+            what.argv = under_qemu;
         }
-        what.env = {std::string("TZ=") + zone};
+        if (zone.tz != nullptr)
+            what.env = {std::string("TZ=") + zone.tz};
         const time_t before = time(nullptr);
         Outcome ran = run_program(what);
         const time_t after = time(nullptr);
         if (GetParam().architecture == "i386" && ran.status == 126) {  // a kernel without 32-bit x86
-            what.argv = {GetParam().qemu, root + "/omer"};
+            what.argv = under_qemu;
             ran = run_program(what);
         }
-        SCOPED_TRACE(zone);
+        SCOPED_TRACE(zone.tz == nullptr ? "TZ unset" : zone.tz);
         EXPECT_EQ(ran.status, 0) << ran.err;
         EXPECT_EQ(ran.err, "");
         const std::string first = ran.out.substr(0, ran.out.find("\r\n") + 2);
-        EXPECT_TRUE(first == report_line_at(before, zone) || first == report_line_at(after, zone)) << ran.out;
+        EXPECT_TRUE(first == report_line_at(before, zone.read_as) || first == report_line_at(after, zone.read_as))
+            << ran.out;
         EXPECT_TRUE(is_exhortation_line(ran.out.substr(first.size()))) << ran.out;
     }
 }
