@@ -17,7 +17,7 @@ set(OMER_RELEASE_DOS omer-${OMER_VERSION}-dos)
 # last with the ports' cross compilers); packaging/scripts/release, and
 # what it signs with.
 set(OMER_KIT_CHECK_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime g++-mingw-w64-x86-64 dpkg-dev file groff-base
-  lintian git mtools shellcheck gpg gpg-agent)
+  lintian git mtools shellcheck gpg gpg-agent gpgv)
 set(OMER_CHECK_RELEASE_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime wine64 dosbox dpkg-dev lintian mtools unzip
   qemu-user apt-utils gpg gpg-agent g++-mingw-w64-x86-64 file zip)
 set(OMER_RELEASE_PACKAGES cmake ninja-build g++ g++-mingw-w64-x86-64 dpkg-dev file mtools zip)

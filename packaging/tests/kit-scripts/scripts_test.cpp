@@ -814,7 +814,7 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     const std::vector<std::string> summed = names_summed(read_file(made() + "/SHA256SUMS"));
     for (const char* key : {"omer-archive-keyring.asc", "omer-archive-keyring.pgp"})
         EXPECT_THAT(summed, testing::Contains(key));
-    Outcome shown = run_tool({GPG, "--batch", "--with-colons", "--show-keys", made() + "/omer-archive-keyring.pgp"});
+    Outcome shown = run_tool({GPG, "--batch", "--with-colons", "--show-keys", made() + "/omer-archive-keyring.pgp"}, env);
     EXPECT_THAT(shown.out, testing::HasSubstr(":" + fingerprint + ":")) << shown.err;
     const std::vector<std::string> shown_lines = lines_of(shown.out);
     EXPECT_EQ(std::count_if(shown_lines.begin(), shown_lines.end(), [](const std::string& line) { return line.rfind("pub:", 0) == 0; }),
