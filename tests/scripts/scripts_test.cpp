@@ -440,23 +440,26 @@ TEST_F(Check, PortsBuildEachPortOfTheTableByTheCrossWorkflow) {
     EXPECT_EQ(tools_.log(), "");
 }
 
-// The README's first command: it installs what the build needs, builds
-// omer alone, and runs it.
-TEST_F(ScriptTree, BuildBuildsTheProgramAloneAndRunsIt) {
-    tools_.add_all("tests/scripts/standins/build");
-    tools_.write("log", "");
-    copy_scripts({"scripts/build", "scripts/install-packages"});
-    write_facts("1.0.0");
+// The README's first command in a tree of its own, against the
+// stand-ins of tests/scripts/standins/build.
+class Build : public ScriptTree {
+  protected:
+    void SetUp() override {
+        tools_.add_all("tests/scripts/standins/build");
+        tools_.write("log", "");
+        copy_scripts({"scripts/build", "scripts/install-packages"});
+        write_facts("1.0.0");
+    }
+};
+
+// It installs what the build needs, builds omer alone, and runs it.
+TEST_F(Build, BuildsTheProgramAloneAndRunsIt) {
     EXPECT_EQ(run_script({"scripts/build"}), (Outcome{"configured\nthe program ran\n", "", 0}));
     EXPECT_EQ(tools_.log(), "cmake --preset default\ncmake --build --preset default --target omer\n");
 }
 
 // Through a link, it builds the tree that it belongs to.
-TEST_F(ScriptTree, BuildStartedThroughALinkBuildsItsOwnTree) {
-    tools_.add_all("tests/scripts/standins/build");
-    tools_.write("log", "");
-    copy_scripts({"scripts/build", "scripts/install-packages"});
-    write_facts("1.0.0");
+TEST_F(Build, StartedThroughALinkBuildsItsOwnTree) {
     TempDir elsewhere;
     fs::create_symlink(tree_.path() + "/scripts/build", elsewhere.path() + "/build-omer");
     Command what = script_command({"scripts/build"});
@@ -467,9 +470,7 @@ TEST_F(ScriptTree, BuildStartedThroughALinkBuildsItsOwnTree) {
 
 // It installs the packages that facts.cmake lists for it, and on a
 // machine without cmake, which reads that list, cmake alone first.
-TEST_F(ScriptTree, BuildInstallsThePackagesThatFactsListAndCmakeFirst) {
-    tools_.add_all("tests/scripts/standins/build");
-    copy_scripts({"scripts/build", "scripts/install-packages"});
+TEST_F(Build, InstallsThePackagesThatFactsListAndCmakeFirst) {
     write_file(tools_.path() + "/dpkg-query", "#!/bin/sh\nexit 1\n", true);
     write_file(tools_.path() + "/id", "#!/bin/sh\necho 0\n", true);
     write_file(tools_.path() + "/apt-get",
@@ -488,7 +489,6 @@ TEST_F(ScriptTree, BuildInstallsThePackagesThatFactsListAndCmakeFirst) {
     EXPECT_EQ(run_program(what), (Outcome{"Installing cmake\n", OMER_ARCHIVE_OUT_OF_REACH, 100}));
     EXPECT_EQ(tools_.log(), OMER_UPDATE_LOG);
 }
-
 
 // The start of the windows group's Wine prefix, its steps in order, by
 // what its messages call them.
