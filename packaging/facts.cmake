@@ -23,6 +23,10 @@ set(OMER_CHECK_RELEASE_PACKAGES ${OMER_BUILD_PACKAGES} libfaketime wine64 dosbox
 set(OMER_RELEASE_PACKAGES cmake ninja-build g++ g++-mingw-w64-x86-64 dpkg-dev file mtools zip)
 set(OMER_RELEASE_SIGNING_PACKAGES gpg gpg-agent gpgv apt-utils)
 
+# The packages' maintainer where the kit's configure is given none: a
+# placeholder, which a signed release, made for others, refuses.
+set(OMER_PLACEHOLDER_MAINTAINER "The omer developers <omer@example.org>")
+
 # Printed by the file that cmake -P runs, not by one that includes this.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND DEFINED FACT)
   # A list as its words, one blank between them.

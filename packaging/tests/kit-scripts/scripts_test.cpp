@@ -43,7 +43,8 @@ void write_kit_facts(const std::string& tree, const std::string& more = "") {
                "set(OMER_CHECK_RELEASE_PACKAGES cmake ninja-build g++ libgtest-dev libfaketime wine64 dosbox "
                "dpkg-dev lintian mtools unzip qemu-user apt-utils gpg gpg-agent g++-mingw-w64-x86-64 file zip)\n"
                "set(OMER_RELEASE_PACKAGES cmake ninja-build g++ g++-mingw-w64-x86-64 dpkg-dev file mtools zip)\n"
-               "set(OMER_RELEASE_SIGNING_PACKAGES gpg gpg-agent gpgv apt-utils)\n" +
+               "set(OMER_RELEASE_SIGNING_PACKAGES gpg gpg-agent gpgv apt-utils)\n"
+               "set(OMER_PLACEHOLDER_MAINTAINER \"Placeholder <placeholder@example.org>\")\n" +
                    more + "\n" + printing_of("packaging/facts.cmake"));
 }
 
@@ -894,6 +895,10 @@ const RefusedSettingCase kRefusedSettingCases[] = {
      "OMER_HOMEPAGE=example.org/omer is not an http:// or https:// address"},
     {"HomePageWithABlank", {"OMER_HOMEPAGE=https://example.org/o mer"},
      "OMER_HOMEPAGE=https://example.org/o mer is not an http:// or https:// address"},
+    {"SignedWithThePlaceholderGivenByName",
+     {"OMER_SIGNING_KEY=test@example.org", "OMER_MAINTAINER=Placeholder <placeholder@example.org>"},
+     "OMER_MAINTAINER=Placeholder <placeholder@example.org> is the kit's placeholder; a signed release names its "
+     "packages' own maintainer"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, ReleaseRefusesSetting, testing::ValuesIn(kRefusedSettingCases), row_name);
