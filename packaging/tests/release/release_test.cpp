@@ -89,7 +89,13 @@ std::vector<std::string> linux_archives() {
     return names;
 }
 
+// A signed release, which SHA256SUMS.asc marks, holds the key as well,
+// and the keyring package where it was given the repository's address;
+// the key's signature over SHA256SUMS must hold, by the README's gpgv
+// command.  An unsigned release has none of these.
 TEST(ReleaseSums, HoldEachFileOfTheReleaseWithItsSha256) {
+    const bool signed_release = fs::exists(in_release("SHA256SUMS.asc"));
+    const std::string keyring_package = std::string("omer-archive-keyring_") + VERSION + "_all.deb";
     std::vector<std::string> expected = {std::string("omer-") + VERSION + "-dos.img",
                                          std::string("omer-") + VERSION + "-dos.zip"};
     const std::vector<std::string> archives = linux_archives();
@@ -97,6 +103,12 @@ TEST(ReleaseSums, HoldEachFileOfTheReleaseWithItsSha256) {
     expected.insert(expected.end(), archives.begin(), archives.end());
     expected.push_back(std::string("omer-") + VERSION + "-windows.zip");
     expected.push_back(std::string("omer-") + VERSION + ".tar.gz");
+    if (signed_release) {
+        expected.push_back("omer-archive-keyring.asc");
+        expected.push_back("omer-archive-keyring.pgp");
+        if (fs::exists(in_release(keyring_package)))
+            expected.push_back(keyring_package);
+    }
     const size_t debs = expected.size();
     for (const Port& port : release_architectures())
         expected.push_back(fs::path(deb_of(port.architecture)).filename().string());
@@ -106,11 +118,32 @@ TEST(ReleaseSums, HoldEachFileOfTheReleaseWithItsSha256) {
 
     expected.push_back("SHA256SUMS");
     expected.push_back("PUBLISHING");
+    if (signed_release) {
+        expected.push_back("SHA256SUMS.asc");
+        expected.push_back("apt");
+    }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sorted_names(RELEASE_DIR), expected);
+    EXPECT_TRUE(signed_release || !fs::exists(in_release(keyring_package))) << "a keyring package with no signature";
 
     Outcome checked = run_tool({"/bin/sh", "-c", "cd \"$0\" && sha256sum --check --quiet SHA256SUMS", RELEASE_DIR});
     EXPECT_EQ(checked, (Outcome{"", "", 0}));
+    if (!signed_release)
+        return;
+    const std::string gpgv = find_tool("gpgv");
+    if (gpgv.empty())
+        GTEST_SKIP() << "needs gpgv to check the signature";
+    Outcome verified = run_tool({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" --keyring ./omer-archive-keyring.pgp SHA256SUMS.asc SHA256SUMS",
+                                 RELEASE_DIR, gpgv});
+    EXPECT_EQ(verified.status, 0) << verified.err;
+    EXPECT_THAT(verified.err, testing::HasSubstr("gpgv: Good signature from \"")) << verified.err;
+    // The fingerprint that PUBLISHING tells the publisher to show is the one gpgv names.
+    const std::string publishing = read_file(in_release("PUBLISHING"));
+    const std::string before = "where users check it:\n";
+    const size_t at = publishing.find(before);
+    ASSERT_NE(at, std::string::npos) << publishing;
+    const std::string fingerprint = publishing.substr(at + before.size(), publishing.find('\n', at + before.size()) - at - before.size());
+    EXPECT_THAT(verified.err, testing::HasSubstr(" key " + fingerprint + "\n")) << publishing;
 }
 
 // The fault shim built for a port by its own cross compiler, whose ELF
@@ -173,6 +206,42 @@ TEST_P(ReleaseDeb, HoldsAProgramForItsArchitectureThatPrintsTheTwoLines) {
 
 INSTANTIATE_TEST_SUITE_P(Architectures, ReleaseDeb, testing::ValuesIn(release_architectures()),
                          [](const testing::TestParamInfo<Port>& port) { return port.param.architecture; });
+
+// Every package of the release, the keyring package too, names the one
+// maintainer and home page (or none) that the release was made with, and
+// each entry of its changelog is signed by that maintainer; a signed
+// release's maintainer is not the kit's placeholder.
+TEST(ReleasePackages, CarryOneMaintainerWhoSignsEachChangelogEntry) {
+    const std::string amd64 = deb_of("amd64");
+    const Outcome own = run_tool({DPKG_DEB, "-f", amd64, "Maintainer", "Homepage"});
+    ASSERT_EQ(own.out.rfind("Maintainer: ", 0), 0u) << own.out;
+    const std::string maintainer = own.out.substr(12, own.out.find('\n') - 12);
+    if (fs::exists(in_release("SHA256SUMS.asc"))) {
+        EXPECT_NE(maintainer, OMER_PLACEHOLDER_MAINTAINER);
+    }
+    std::vector<std::string> debs;
+    for (const std::string& name : sorted_names(RELEASE_DIR))
+        if (name.ends_with(".deb"))
+            debs.push_back(name);
+    EXPECT_EQ(debs.size(), release_architectures().size() + fs::exists(in_release(std::string("omer-archive-keyring_") +
+                                                                                  VERSION + "_all.deb")));
+    for (const std::string& deb : debs) {
+        EXPECT_EQ(run_tool({DPKG_DEB, "-f", in_release(deb), "Maintainer", "Homepage"}), own) << deb;
+        TempDir root;
+        ASSERT_EQ(run_tool({DPKG_DEB, "-x", in_release(deb), root.path()}).status, 0) << deb;
+        const std::string package = deb.substr(0, deb.find('_'));
+        const Outcome changelog =
+            run_tool({find_tool("gzip"), "-dc", root.path() + "/usr/share/doc/" + package + "/changelog.gz"});
+        ASSERT_EQ(changelog.status, 0) << deb << changelog.err;
+        int signed_entries = 0;
+        for (const std::string& line : lines_of(changelog.out))
+            if (line.rfind(" -- ", 0) == 0) {
+                ++signed_entries;
+                EXPECT_EQ(line.substr(4, line.find("  ", 4) - 4), maintainer) << deb;
+            }
+        EXPECT_GE(signed_entries, 1) << deb << changelog.out;
+    }
+}
 
 // The archive for any Linux whose program is for port: the only one of
 // the release whose program has the ELF machine of the port's fault shim,
