@@ -133,7 +133,8 @@ TEST(ReleaseSums, HoldEachFileOfTheReleaseWithItsSha256) {
     const std::string gpgv = find_tool("gpgv");
     if (gpgv.empty())
         GTEST_SKIP() << "needs gpgv to check the signature";
-    Outcome verified = run_tool({"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" --keyring ./omer-archive-keyring.pgp SHA256SUMS.asc SHA256SUMS",
+    Outcome verified = run_tool({"/bin/sh", "-c",
+                                 "cd \"$0\" && exec \"$1\" --keyring ./omer-archive-keyring.pgp SHA256SUMS.asc SHA256SUMS",
                                  RELEASE_DIR, gpgv});
     EXPECT_EQ(verified.status, 0) << verified.err;
     EXPECT_THAT(verified.err, testing::HasSubstr("gpgv: Good signature from \"")) << verified.err;
@@ -142,7 +143,8 @@ TEST(ReleaseSums, HoldEachFileOfTheReleaseWithItsSha256) {
     const std::string before = "where users check it:\n";
     const size_t at = publishing.find(before);
     ASSERT_NE(at, std::string::npos) << publishing;
-    const std::string fingerprint = publishing.substr(at + before.size(), publishing.find('\n', at + before.size()) - at - before.size());
+    const size_t from = at + before.size();
+    const std::string fingerprint = publishing.substr(from, publishing.find('\n', from) - from);
     EXPECT_THAT(verified.err, testing::HasSubstr(" key " + fingerprint + "\n")) << publishing;
 }
 
