@@ -24,6 +24,14 @@ bool failed_with(int error, int fallback) {
     return false;
 }
 
+// The last second turned into a local time, and that time.  The time of
+// day is read a moment after the date, nearly always within the same
+// second, which musl's localtime_r would turn again only after one more
+// scan of the whole environment for TZ.
+time_t turned_second;
+struct tm turned_local;
+bool turned_any;
+
 // The local time now, and its nanoseconds where asked for.  POSIX does
 // not promise that localtime_r reads TZ; tzset does.
 bool local_now(struct tm& local, long* nanoseconds = nullptr) {
@@ -33,9 +41,17 @@ bool local_now(struct tm& local, long* nanoseconds = nullptr) {
     }
     struct timespec now {};
     errno = 0;
-    // localtime_r need not say why; a clock too far out is the usual cause.
-    if (clock_gettime(CLOCK_REALTIME, &now) != 0 || localtime_r(&now.tv_sec, &local) == nullptr)
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0)
         return failed_with(errno, EOVERFLOW);
+    if (!turned_any || now.tv_sec != turned_second) {
+        // localtime_r need not say why; a clock too far out is the usual cause.
+        if (localtime_r(&now.tv_sec, &local) == nullptr)
+            return failed_with(errno, EOVERFLOW);
+        turned_second = now.tv_sec;
+        turned_local = local;
+        turned_any = true;
+    }
+    local = turned_local;
     if (nanoseconds != nullptr)
         *nanoseconds = now.tv_nsec;
     return true;

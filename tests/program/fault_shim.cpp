@@ -8,8 +8,10 @@
 // OMER_TEST_WRITES=too_much: each one writes all and says one byte more.
 // OMER_TEST_CLOSE=fails: closing standard output closes it and fails
 // with EDQUOT, as a network file system reports a write it has lost.
-// OMER_TEST_CLOCK=second_fails: the second turn of the clock into a local
-// time fails, as for a clock set past what a struct tm holds.
+// OMER_TEST_CLOCK=ticks: each reading of the clock is a second later than
+// the one before, as where a run starts at the end of a second.
+// OMER_TEST_CLOCK=second_fails: the clock ticks so, and its second turn
+// into a local time fails, as for a clock set past what a struct tm holds.
 // OMER_TEST_CLOCK=fails_silently: every turn fails and leaves errno alone.
 // OMER_TEST_CLOCK=unreadable: the clock itself cannot be read (EINVAL).
 // OMER_TEST_CLOCK=overruns: the first turn writes on past the struct tm,
@@ -89,7 +91,8 @@ extern "C" int close(int fd) {
     return static_cast<int>(closed);
 }
 
-extern "C" int clock_gettime(clockid_t clock, struct timespec* now) {
+// The clock as it reads before a tick moves it on.
+static int read_clock(clockid_t clock, struct timespec* now) {
     if (clock == CLOCK_REALTIME && mode_is("OMER_TEST_CLOCK", "unreadable")) {
         errno = EINVAL;
         return -1;
@@ -106,6 +109,15 @@ extern "C" int clock_gettime(clockid_t clock, struct timespec* now) {
     }
     static const auto real = next<int (*)(clockid_t, struct timespec*)>(kClockGettime);
     return real(clock, now);
+}
+
+extern "C" int clock_gettime(clockid_t clock, struct timespec* now) {
+    static time_t ticks;
+    const int read = read_clock(clock, now);
+    if (read == 0 && clock == CLOCK_REALTIME &&
+        (mode_is("OMER_TEST_CLOCK", "ticks") || mode_is("OMER_TEST_CLOCK", "second_fails")))
+        now->tv_sec += ticks++;
+    return read;
 }
 
 extern "C" struct tm* localtime_r(const time_t* clock, struct tm* local) {

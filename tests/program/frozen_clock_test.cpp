@@ -91,6 +91,17 @@ const FaultCase kProgramFaultCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Shim, ProgramFault, testing::ValuesIn(kProgramFaultCases), row_name);
 
+// The clock ticks past midnight between the date and the time of day: the
+// first line is the ninth's, and the second is read afresh, at midnight.
+TEST(ProgramClock, ReadsTheTimeOfDayAfreshAfterTheDate) {
+    const Stamp last_second_of_the_ninth{"2026-04-09 23:59:59.005", "UTC"};
+    Command what = omer_at(last_second_of_the_ninth);
+    what.env = frozen_at(last_second_of_the_ninth, true);
+    what.env.push_back("OMER_TEST_CLOCK=ticks");
+    EXPECT_EQ(run_program(what),
+              (Outcome{"04-09-2026: Count Omer day 14 at night\r\nGive Tzadaka Today\r\n", "", 0}));
+}
+
 class ProgramWriteError : public testing::TestWithParam<WriteFailureCase> {};
 
 // On the real clock: libfaketime opens files of its own, which would take
