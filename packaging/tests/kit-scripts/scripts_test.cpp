@@ -595,6 +595,7 @@ const ReleaseFailure kReleaseFailsCases[] = {
      "omer-1.2.3/\nomer-1.2.3/file: another's\n\n"},
     {"InterruptedInAPackage", {"BLOCK_TOOL=cpack"}, {"", "", 130}, SIGINT},
     {"TerminatedInAZip", {"BLOCK_TOOL=zip"}, {"", "Terminated\n", 143}, SIGTERM},
+    {"HungUpInAPackage", {"BLOCK_TOOL=cpack"}, {"", "Hangup\n", 129}, SIGHUP},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, ReleaseFails, testing::ValuesIn(kReleaseFailsCases), row_name);
