@@ -928,6 +928,7 @@ struct DirtyTree {
     int status;
     bool through_link = false;  // the release started through a link to the tree
     bool root_alone = false;    // what only root can set up
+    std::vector<std::string> env = {};  // what the release is run with, beside its cache
 };
 
 std::ostream& operator<<(std::ostream& os, const DirtyTree& c) { return os << c.name; }
@@ -957,7 +958,9 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
     ASSERT_EQ(git({"commit", "-q", "-m", "sources"}).status, 0);
     ASSERT_EQ(run_tool({"/bin/sh", "-c", std::string("cd \"$0\" && ") + GetParam().shell, tree_.path()}),
               (Outcome{"", "", 0}));
-    Command what = script_command({"packaging/scripts/release", folder()}, {"OMER_LIBC6_CACHE=" + tools_.path() + "/libc6"});
+    std::vector<std::string> env = GetParam().env;
+    env.push_back("OMER_LIBC6_CACHE=" + tools_.path() + "/libc6");
+    Command what = script_command({"packaging/scripts/release", folder()}, env);
     if (GetParam().through_link) {
         fs::create_directory_symlink(tree_.path(), tools_.path() + "/tree");
         what.argv[0] = tools_.path() + "/tree/packaging/scripts/release";
@@ -1006,6 +1009,24 @@ const DirtyTree kReleaseOfACommitCases[] = {
      "fatal: detected dubious ownership in repository at 'TREE'\nTo add an exception for this directory, "
      "call:\n\n\tgit config --global --add safe.directory TREE\n",
      128, false, true},
+    // What the user's git reads from the environment or its settings
+    // changes nothing that is shipped.
+    {"LineEndsOfTheUsersGit", "git config core.autocrlf true && git config core.eol crlf && rm notes-private.txt", "",
+     0},
+    {"AttributesFileOfTheUsersGit",
+     "echo 'README.md export-ignore' >attributes && git config core.attributesFile \"$PWD/attributes\" && "
+     "echo attributes >>.git/info/exclude && rm notes-private.txt",
+     "", 0},
+    {"FilterOfTheClonesAttributes",
+     "echo 'README.md filter=upper' >.git/info/attributes && git config filter.upper.smudge 'tr a-z A-Z' && "
+     "rm notes-private.txt",
+     "packaging/scripts/release: git archive gives other files than the commit holds: an attribute of the clone's, "
+     "or a filter, changes them\n",
+     1},
+    {"AnotherRepositoryAndIndexInGitsEnvironment", "rm notes-private.txt", "", 0, false, false,
+     {"GIT_DIR=/nonexistent/.git", "GIT_WORK_TREE=/", "GIT_INDEX_FILE=/nonexistent/index"}},
+    {"SettingsInGitsEnvironment", "rm notes-private.txt", "", 0, false, false,
+     {"GIT_CONFIG_COUNT=1", "GIT_CONFIG_KEY_0=core.autocrlf", "GIT_CONFIG_VALUE_0=true"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Trees, ReleaseOfACommit, testing::ValuesIn(kReleaseOfACommitCases), row_name);
