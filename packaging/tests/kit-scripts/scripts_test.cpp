@@ -1009,8 +1009,8 @@ const DirtyTree kReleaseOfACommitCases[] = {
      "fatal: detected dubious ownership in repository at 'TREE'\nTo add an exception for this directory, "
      "call:\n\n\tgit config --global --add safe.directory TREE\n",
      128, false, true},
-    // What the user's git reads from the environment or its settings
-    // changes nothing that is shipped.
+    // What the user's git, tar, gzip, zip and CMake read from the
+    // environment or their settings changes nothing that is shipped.
     {"LineEndsOfTheUsersGit", "git config core.autocrlf true && git config core.eol crlf && rm notes-private.txt", "",
      0},
     {"AttributesFileOfTheUsersGit",
@@ -1027,6 +1027,11 @@ const DirtyTree kReleaseOfACommitCases[] = {
      {"GIT_DIR=/nonexistent/.git", "GIT_WORK_TREE=/", "GIT_INDEX_FILE=/nonexistent/index"}},
     {"SettingsInGitsEnvironment", "rm notes-private.txt", "", 0, false, false,
      {"GIT_CONFIG_COUNT=1", "GIT_CONFIG_KEY_0=core.autocrlf", "GIT_CONFIG_VALUE_0=true"}},
+    {"OptionsOfTarGzipAndZip", "rm notes-private.txt", "", 0, false, false,
+     {"TAR_OPTIONS=--exclude=README.md", "GZIP=--rsyncable", "ZIP=-0", "ZIPOPT=-0"}},
+    {"CompilerFlagsAndToolchainForCmake", "rm notes-private.txt", "", 0, false, false,
+     {"CC=clang", "CXX=clang++", "CFLAGS=-O0", "CXXFLAGS=-O0", "LDFLAGS=-Wl,-z,now",
+      "CMAKE_TOOLCHAIN_FILE=/nonexistent.cmake", "CMAKE_INSTALL_MODE=ABS_SYMLINK"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Trees, ReleaseOfACommit, testing::ValuesIn(kReleaseOfACommitCases), row_name);
