@@ -826,9 +826,10 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     EXPECT_NE(run_tool({GPG, "--batch", "--verify", made() + "/SHA256SUMS.asc", made() + "/SHA256SUMS"}, env).status, 0);
 
     // With the repository's address, its keyring package too, which the
-    // repository holds.
+    // repository holds; and GNUPGHOME relative, from where it was started.
     fs::remove_all(made());
     signing.push_back("OMER_APT_URL=https://apt.example.org/omer");
+    signing.push_back("GNUPGHOME=" + fs::relative(home).string());
     ran = release(signing);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_TRUE(ran.out.ends_with("which omer-archive-keyring.pgp and .asc hold.\n" + checked +
