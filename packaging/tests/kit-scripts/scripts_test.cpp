@@ -228,6 +228,23 @@ TEST_F(ScriptTree, SourcesStopWhereGitFails) {
     EXPECT_EQ(listed.status, 128);
 }
 
+// In a git work tree: the files of its own repository, whatever other
+// repository or index git's environment names.
+TEST_F(ScriptTree, SourcesInGitAreThoseOfTheTreesRepository) {
+    const std::string git = find_tool("git");
+    if (git.empty())
+        GTEST_SKIP() << "needs git";
+    copy_scripts({"packaging/scripts/sources"});
+    fs::create_directory(tree_.path() + "/src");
+    write_file(tree_.path() + "/src/main.cpp", "x\n");
+    write_file(tree_.path() + "/untracked", "x\n");
+    ASSERT_EQ(run_tool({"/bin/sh", "-c", "cd \"$1\" && \"$0\" init -q && \"$0\" add src packaging", git, tree_.path()}),
+              (Outcome{"", "", 0}));
+    EXPECT_EQ(run_script({"packaging/scripts/sources"},
+                         {"GIT_DIR=/nonexistent/.git", "GIT_WORK_TREE=/", "GIT_INDEX_FILE=/nonexistent/index"}),
+              (Outcome{"packaging/scripts/sources\nsrc/main.cpp\n", "", 0}));
+}
+
 // Unpacked from the tarball: the files that its MANIFEST lists, and no
 // other that the tree holds.
 TEST_F(ScriptTree, SourcesOfAnUnpackedTarballAreItsManifests) {
