@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -344,6 +345,17 @@ TEST_P(CheckInterrupted, StopsAtOnceWithTheSignalsStatusAndNamesTheRun) {
     EXPECT_EQ(tools_.log(), std::string(GetParam().log) + "ctest --test-dir build/default/ -R [.]wine[.]stop$\n");
     for (const auto& entry : fs::directory_iterator(tree_.path() + "/build"))
         EXPECT_NE(entry.path().filename().string().rfind("check.", 0), 0u) << "left behind: " << entry.path();
+    // A blocked apt-get that gave its process ID has ended with the check.
+    const std::string blocked = read_file(tools_.path() + "/blocked");
+    if (!blocked.empty()) {
+        const pid_t apt = std::stoi(blocked);
+        for (int tries = 0; tries < 50 && kill(apt, 0) == 0; ++tries)
+            usleep(100000);
+        if (kill(apt, 0) == 0) {
+            ADD_FAILURE() << "apt-get still runs after the check";
+            kill(apt, SIGKILL);
+        }
+    }
 }
 
 #define OMER_AT_SANITIZE OMER_SEVEN "\nscripts/check:\n  default: 7/7 passed\n  sanitize: interrupted\n"
@@ -364,6 +376,10 @@ const InterruptCase kCheckInterruptedCases[] = {
      "apt-get update --error-on=any\n", 130},
     {"TerminateTheCheckAloneAtTheInstall", SIGTERM, true, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"},
      OMER_AT_INSTALL, "apt-get update --error-on=any\n", 143},
+    // A hangup, as a closed terminal sends it, ends the check as the others do.
+    {"HangUp", SIGHUP, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 129},
+    {"HangUpTheCheckAloneAtTheInstall", SIGHUP, true, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"}, OMER_AT_INSTALL,
+     "apt-get update --error-on=any\n", 129},
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, CheckInterrupted, testing::ValuesIn(kCheckInterruptedCases), row_name);

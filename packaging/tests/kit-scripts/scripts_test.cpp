@@ -229,6 +229,23 @@ TEST_F(ScriptTree, SourcesStopWhereGitFails) {
     EXPECT_EQ(listed.status, 128);
 }
 
+// In a git work tree: the files of its own repository, whatever other
+// repository or index git's environment names.
+TEST_F(ScriptTree, SourcesInGitAreThoseOfTheTreesRepository) {
+    const std::string git = find_tool("git");
+    if (git.empty())
+        GTEST_SKIP() << "needs git";
+    copy_scripts({"packaging/scripts/sources"});
+    fs::create_directory(tree_.path() + "/src");
+    write_file(tree_.path() + "/src/main.cpp", "x\n");
+    write_file(tree_.path() + "/untracked", "x\n");
+    ASSERT_EQ(run_tool({"/bin/sh", "-c", "cd \"$1\" && \"$0\" init -q && \"$0\" add src packaging", git, tree_.path()}),
+              (Outcome{"", "", 0}));
+    EXPECT_EQ(run_script({"packaging/scripts/sources"},
+                         {"GIT_DIR=/nonexistent/.git", "GIT_WORK_TREE=/", "GIT_INDEX_FILE=/nonexistent/index"}),
+              (Outcome{"packaging/scripts/sources\nsrc/main.cpp\n", "", 0}));
+}
+
 // Unpacked from the tarball: the files that its MANIFEST lists, and no
 // other that the tree holds.
 TEST_F(ScriptTree, SourcesOfAnUnpackedTarballAreItsManifests) {
@@ -596,6 +613,7 @@ const ReleaseFailure kReleaseFailsCases[] = {
      "omer-1.2.3/\nomer-1.2.3/file: another's\n\n"},
     {"InterruptedInAPackage", {"BLOCK_TOOL=cpack"}, {"", "", 130}, SIGINT},
     {"TerminatedInAZip", {"BLOCK_TOOL=zip"}, {"", "Terminated\n", 143}, SIGTERM},
+    {"HungUpInAPackage", {"BLOCK_TOOL=cpack"}, {"", "Hangup\n", 129}, SIGHUP},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, ReleaseFails, testing::ValuesIn(kReleaseFailsCases), row_name);
@@ -826,9 +844,10 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     EXPECT_NE(run_tool({GPG, "--batch", "--verify", made() + "/SHA256SUMS.asc", made() + "/SHA256SUMS"}, env).status, 0);
 
     // With the repository's address, its keyring package too, which the
-    // repository holds.
+    // repository holds; and GNUPGHOME relative, from where it was started.
     fs::remove_all(made());
     signing.push_back("OMER_APT_URL=https://apt.example.org/omer");
+    signing.push_back("GNUPGHOME=" + fs::relative(home).string());
     ran = release(signing);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_TRUE(ran.out.ends_with("which omer-archive-keyring.pgp and .asc hold.\n" + checked +
@@ -932,6 +951,7 @@ struct DirtyTree {
     int status;
     bool through_link = false;  // the release started through a link to the tree
     bool root_alone = false;    // what only root can set up
+    std::vector<std::string> env = {};  // what the release is run with, beside its cache
 };
 
 std::ostream& operator<<(std::ostream& os, const DirtyTree& c) { return os << c.name; }
@@ -961,7 +981,9 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
     ASSERT_EQ(git({"commit", "-q", "-m", "sources"}).status, 0);
     ASSERT_EQ(run_tool({"/bin/sh", "-c", std::string("cd \"$0\" && ") + GetParam().shell, tree_.path()}),
               (Outcome{"", "", 0}));
-    Command what = script_command({"packaging/scripts/release", folder()}, {"OMER_LIBC6_CACHE=" + tools_.path() + "/libc6"});
+    std::vector<std::string> env = GetParam().env;
+    env.push_back("OMER_LIBC6_CACHE=" + tools_.path() + "/libc6");
+    Command what = script_command({"packaging/scripts/release", folder()}, env);
     if (GetParam().through_link) {
         fs::create_directory_symlink(tree_.path(), tools_.path() + "/tree");
         what.argv[0] = tools_.path() + "/tree/packaging/scripts/release";
@@ -1010,6 +1032,29 @@ const DirtyTree kReleaseOfACommitCases[] = {
      "fatal: detected dubious ownership in repository at 'TREE'\nTo add an exception for this directory, "
      "call:\n\n\tgit config --global --add safe.directory TREE\n",
      128, false, true},
+    // What the user's git, tar, gzip, zip and CMake read from the
+    // environment or their settings changes nothing that is shipped.
+    {"LineEndsOfTheUsersGit", "git config core.autocrlf true && git config core.eol crlf && rm notes-private.txt", "",
+     0},
+    {"AttributesFileOfTheUsersGit",
+     "echo 'README.md export-ignore' >attributes && git config core.attributesFile \"$PWD/attributes\" && "
+     "echo attributes >>.git/info/exclude && rm notes-private.txt",
+     "", 0},
+    {"FilterOfTheClonesAttributes",
+     "echo 'README.md filter=upper' >.git/info/attributes && git config filter.upper.smudge 'tr a-z A-Z' && "
+     "rm notes-private.txt",
+     "packaging/scripts/release: git archive gives other files than the commit holds: an attribute of the clone's, "
+     "or a filter, changes them\n",
+     1},
+    {"AnotherRepositoryAndIndexInGitsEnvironment", "rm notes-private.txt", "", 0, false, false,
+     {"GIT_DIR=/nonexistent/.git", "GIT_WORK_TREE=/", "GIT_INDEX_FILE=/nonexistent/index"}},
+    {"SettingsInGitsEnvironment", "rm notes-private.txt", "", 0, false, false,
+     {"GIT_CONFIG_COUNT=1", "GIT_CONFIG_KEY_0=core.autocrlf", "GIT_CONFIG_VALUE_0=true"}},
+    {"OptionsOfTarGzipAndZip", "rm notes-private.txt", "", 0, false, false,
+     {"TAR_OPTIONS=--exclude=README.md", "GZIP=--rsyncable", "ZIP=-0", "ZIPOPT=-0"}},
+    {"CompilerFlagsAndToolchainForCmake", "rm notes-private.txt", "", 0, false, false,
+     {"CC=clang", "CXX=clang++", "CFLAGS=-O0", "CXXFLAGS=-O0", "LDFLAGS=-Wl,-z,now",
+      "CMAKE_TOOLCHAIN_FILE=/nonexistent.cmake", "CMAKE_INSTALL_MODE=ABS_SYMLINK"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Trees, ReleaseOfACommit, testing::ValuesIn(kReleaseOfACommitCases), row_name);
