@@ -981,6 +981,15 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
 }
 
 
+// A row of FILE edited, by a line at its end.
+#define OMER_EDITED_IN_THE_TREE(name, file)                                                                  \
+    DirtyTree {                                                                                           \
+        name, "echo '# edited' >>" file " && rm notes-private.txt",                                      \
+            "packaging/scripts/release: the release is of the commit, without these changes:\n M " file \
+            "\npackaging/scripts/release: " file " differs from the commit's, whose release this is\n",     \
+            1                                                                                             \
+    }
+
 const DirtyTree kReleaseOfACommitCases[] = {
     {"UntrackedFile", "true",
      "packaging/scripts/release: the release is of the commit, without these changes:\n?? notes-private.txt\n", 0},
@@ -999,6 +1008,16 @@ const DirtyTree kReleaseOfACommitCases[] = {
      "packaging/scripts/release: the release is of the commit, without these changes:\n M facts.cmake\n"
      "packaging/scripts/release: facts.cmake differs from the commit's, whose release this is\n",
      1},
+    // What the release reads or runs from the work tree, not from the
+    // commit's sources, is the commit's or the release stops: the facts,
+    // the port table, the scripts it runs from there, and itself.
+    OMER_EDITED_IN_THE_TREE("PackagingFactsEdited", "packaging/facts.cmake"),
+    OMER_EDITED_IN_THE_TREE("PortTableReaderEdited", "cmake/ports.cmake"),
+    OMER_EDITED_IN_THE_TREE("PortsScriptEdited", "scripts/ports"),
+    OMER_EDITED_IN_THE_TREE("InstallPackagesEdited", "scripts/install-packages"),
+    OMER_EDITED_IN_THE_TREE("ReleaseScriptEdited", "packaging/scripts/release"),
+    OMER_EDITED_IN_THE_TREE("AptRepositoryScriptEdited", "packaging/scripts/apt-repository"),
+    OMER_EDITED_IN_THE_TREE("ArchiveKeyringScriptEdited", "packaging/scripts/archive-keyring"),
     {"BrokenRepository", "rm -r .git/objects/?? && rm notes-private.txt",
      "fatal: bad object HEAD\n", 128},
     {"OwnedByAnother", "chown -R 12345 . && rm notes-private.txt",
