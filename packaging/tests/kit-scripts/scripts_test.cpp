@@ -11,12 +11,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/keyring.h"
@@ -471,6 +473,61 @@ TEST_F(Release, StopsWhereItsNameIsTaken) {
     EXPECT_EQ(tools_.read("apt-get.log"), "") << "installed before it refused";
 }
 
+// The release reaches its name by one rename of the folder it was made
+// in, never by a copy, which a full disk could cut short under that name.
+TEST_F(Release, AppearsByOneRenameOfTheFolderItWasMadeIn) {
+    ASSERT_EQ(release({"FOLDER_OF=sha256sum"}).status, 0);
+    struct stat made_folder {};
+    ASSERT_EQ(stat(made().c_str(), &made_folder), 0);
+    EXPECT_EQ(tools_.read("folder"),
+              std::to_string(made_folder.st_dev) + " " + std::to_string(made_folder.st_ino) + "\n");
+}
+
+// Two releases into one folder at once: the second makes its own work
+// folder at once, without waiting for the first to end, leaves the
+// first's alone, and puts its release there first; the first, once it
+// goes on, finishes, and keeps nothing in the second's place.
+TEST_F(Release, TwoIntoOneFolderAtOnceEachWorkInAFolderOfItsOwn) {
+    Outcome first;
+    std::thread first_run([&] {
+        Command what = script_command({"packaging/scripts/release", folder()},
+                                      {"OMER_LIBC6_CACHE=" + tools_.path() + "/libc6", "BLOCK_TOOL=cpack"});
+        first = run_program(what);
+    });
+    for (int waited = 0; waited < 600 && !fs::exists(tools_.path() + "/blocked"); ++waited)
+        usleep(100000);
+    std::string under_way;
+    for (const auto& entry : fs::directory_iterator(folder()))
+        if (entry.path().filename().string().rfind(".omer-release-work.", 0) == 0)
+            under_way = entry.path().string();
+    Command second = script_command({"packaging/scripts/release", folder()}, {"OMER_LIBC6_CACHE=" + tools_.path() + "/libc6"});
+    second.time_limit_seconds = 30;
+    Outcome ran = run_program(second);
+    tools_.write("unblocked", "");
+    first_run.join();
+    ASSERT_NE(under_way, "") << "the first made no work folder";
+    EXPECT_EQ(ran.err, "packaging/scripts/release: " + under_way + " is the work folder of a release under way\n");
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_FALSE(ran.timed_out) << "the second waited for the first";
+    const std::string sums = read_file(made() + "/SHA256SUMS");
+    EXPECT_EQ(first, (Outcome{"", "packaging/scripts/release: " + made() +
+                                      " was made by another while this release was; this one is not kept\n", 1}));
+    EXPECT_EQ(read_file(made() + "/SHA256SUMS"), sums);
+    EXPECT_FALSE(fs::exists(under_way));
+}
+
+// A CDPATH in the environment leads no cd of the release elsewhere, nor
+// has it print a folder.
+TEST_F(Release, TakesNoFolderFromCdpath) {
+    fs::create_directories(tools_.path() + "/elsewhere/packaging");
+    Outcome ran = release({"CDPATH=" + tools_.path() + "/elsewhere"});
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.out.rfind("packaging/scripts/release: the release of omer 1.2.3 is in " + made() + ":\n", 0), 0u)
+        << ran.out;
+    EXPECT_EQ(sorted_paths(tools_.path() + "/elsewhere"), std::vector<std::string>{"packaging"});
+}
+
 // A run killed outright leaves its work folder; the next run removes it,
 // and leaves that of a run under way, which holds its lock, and, where
 // root can make one, that of another user.  A user who is not root makes
@@ -539,6 +596,7 @@ struct ReleaseFailure {
     Outcome ran;  // FOLDER stands for the folder
     int signal = 0;  // sent once the stand-in that BLOCK_TOOL names waits
     const char* taken = "";  // what is left in the folder beside what it held
+    bool cached = false;  // the cache holds every package the release fetches
 };
 
 std::ostream& operator<<(std::ostream& os, const ReleaseFailure& c) { return os << c.name; }
@@ -560,6 +618,11 @@ TEST_P(ReleaseFails, LeavesTheFolderAsItWas) {
         what.interrupt_when = tools_.path() + "/blocked";
         what.interrupt_signal = GetParam().signal;
     }
+    if (GetParam().cached) {
+        fs::create_directories(tools_.path() + "/libc6");
+        for (const char* name : {"libc6_2.36-9_zeta.deb", "musl-dev_2.36-9_amd64.deb", "musl-dev_2.36-9_zeta.deb"})
+            write_file(tools_.path() + "/libc6/" + name, "");
+    }
     Outcome expected = GetParam().ran;
     expected.err = replaced(expected.err, "FOLDER", folder());
     EXPECT_EQ(run_program(what), expected);
@@ -579,6 +642,9 @@ const ReleaseFailure kReleaseFailsCases[] = {
     {"Sums",
      {"FAIL_TOOL=sha256sum"},
      {"", "sha256sum: failed as asked\npackaging/scripts/release: libc6_2.36-9_zeta.deb is not what apt's lists give\n", 1}},
+    // The sums are the last file that the release writes: a full disk
+    // there leaves nothing under the release's name.
+    {"SumsOnAFullDisk", {"FAIL_TOOL=sha256sum"}, {"", "sha256sum: failed as asked\n", 1}, 0, "", true},
     {"DownloadNotWhatTheListsSum",
      {"SHORT_DOWNLOAD=1"},
      {"", "packaging/scripts/release: libc6_2.36-9_zeta.deb is not what apt's lists give\n", 1}},
