@@ -31,9 +31,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The line of the project's packaging/facts.cmake that sets name.
+std::string project_fact(const std::string& name) {
+    for (const std::string& line : lines_of(read_file(SOURCE_DIR "/packaging/facts.cmake")))
+        if (line.rfind("set(" + name + " ", 0) == 0)
+            return line + "\n";
+    ADD_FAILURE() << "packaging/facts.cmake sets no " << name;
+    return "";
+}
+
 // The tree's packaging/facts.cmake: its facts.cmake's, then the names
 // of the release's files and the packages of the kit's steps, then the
-// CMake lines of more.
+// CMake lines of more.  What the release installs is the project's own
+// list, so that a release on a bare machine is tried with what the real
+// one would install.
 void write_kit_facts(const std::string& tree, const std::string& more = "") {
     fs::create_directories(tree + "/packaging");
     write_file(tree + "/packaging/facts.cmake",
@@ -44,8 +55,7 @@ void write_kit_facts(const std::string& tree, const std::string& more = "") {
                "dpkg-dev file groff-base lintian git mtools shellcheck gpg gpg-agent)\n"
                "set(OMER_CHECK_RELEASE_PACKAGES cmake ninja-build g++ libgtest-dev libfaketime wine64 dosbox "
                "dpkg-dev lintian mtools unzip qemu-user apt-utils gpg gpg-agent g++-mingw-w64-x86-64 file zip)\n"
-               "set(OMER_RELEASE_PACKAGES cmake ninja-build g++ g++-mingw-w64-x86-64 dpkg-dev file mtools zip)\n"
-               "set(OMER_RELEASE_SIGNING_PACKAGES gpg gpg-agent gpgv apt-utils)\n" +
+               + project_fact("OMER_RELEASE_PACKAGES") + project_fact("OMER_RELEASE_SIGNING_PACKAGES") +
                    more + "\n" + printing_of("packaging/facts.cmake"));
 }
 
@@ -830,17 +840,19 @@ TEST_F(Release, FetchesALibc6PackageThatTheMachinesSourcesLackFromDebian13) {
 // Signed with a throwaway key of a keyring in this build, whose home is
 // deeper than a socket's path may be, as a build folder may be, and
 // which holds another secret key before it: the signature of the key
-// named verifies the sums; a name that fits both keys is refused.  The
-// tools of signing are installed first.  The user's gpg.conf asks for
-// SHA-1 and armour, which the release's own options overrule.
+// named, made as gpg makes one by its defaults, with an encryption
+// subkey, verifies the sums; a name that fits both keys is refused.  The
+// tools of signing are installed first, from a bare machine.  The user's
+// gpg.conf asks for SHA-1 and armour, which the release's own options
+// overrule.
 TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     const std::string home = tools_.path() + "/" + std::string(100, 'g') + "/gnupg";
     const Keyring keyring(home);
     const std::vector<std::string> env = keyring.env();
-    for (const char* who : {"omer first <first@example.org>", "omer test <test@example.org>"}) {
-        Outcome made = keyring.make_key(who);
-        ASSERT_EQ(made.status, 0) << made.err;
-    }
+    Outcome key = keyring.make_key("omer first <first@example.org>");
+    ASSERT_EQ(key.status, 0) << key.err;
+    key = keyring.make_key("omer test <test@example.org>", true);
+    ASSERT_EQ(key.status, 0) << key.err;
     write_file(home + "/gpg.conf", "digest-algo SHA1\narmor\n");
     const std::string checked = find_tool("sqv").empty()
                                     ? "gpgv, as apt, takes each of its signatures; sqv, Debian 13's, is not installed to check them too.\n"
@@ -915,6 +927,33 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     either.push_back("OMER_SIGNING_KEY=example.org");
     either.push_back("OMER_MAINTAINER=Jane Doe <jane@example.org>");
     EXPECT_EQ(release(either), (Outcome{"", "packaging/scripts/release: OMER_SIGNING_KEY=example.org names 2 secret keys, not one\n", 1}));
+    EXPECT_EQ(listing(), before_);
+}
+
+// A GnuPG home where no agent can start, read-only and with its sockets
+// sent to a folder that is not there (which holds for root, whom the
+// mode does not stop): the release stops with gpg's own words and its
+// own, not with a count of the keys that gpg could not list.
+TEST_F(Release, ReportsAGpgThatCannotListItsKeysAsItself) {
+    const std::string home = tools_.path() + "/gnupg";
+    const Keyring keyring(home);
+    ASSERT_EQ(keyring.make_key("omer test <test@example.org>").status, 0);
+    ASSERT_EQ(run_tool({GPGCONF, "--kill", "all"}, keyring.env()).status, 0);
+    for (const char* name : {"S.gpg-agent", "S.gpg-agent.extra", "S.gpg-agent.browser", "S.gpg-agent.ssh"})
+        write_file(home + "/" + name, "%Assuan%\nsocket=" + home + "/gone/" + name + "\n");
+    fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec);
+    std::vector<std::string> env = keyring.env();
+    env.push_back("OMER_SIGNING_KEY=test@example.org");
+    env.push_back("OMER_MAINTAINER=Jane Doe <jane@example.org>");
+    Outcome ran = release(env);
+    fs::permissions(home, fs::perms::owner_all);
+    // gpg's words are its version's own.
+    EXPECT_THAT(ran.err, testing::StartsWith("gpg: ")) << ran.err;
+    EXPECT_THAT(ran.err, testing::EndsWith("\npackaging/scripts/release: gpg cannot list the secret keys of its home, " +
+                                           home + "\n"));
+    EXPECT_THAT(ran.err, testing::Not(testing::HasSubstr("secret keys, not one")));
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(listing(), before_);
 }
 
