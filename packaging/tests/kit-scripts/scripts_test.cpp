@@ -1133,4 +1133,63 @@ const DirtyTree kReleaseOfACommitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Trees, ReleaseOfACommit, testing::ValuesIn(kReleaseOfACommitCases), row_name);
 
+// packaging/scripts/apt-repository, the project's own, given packages
+// that dpkg-deb packs here: what it would put in its pool for no index,
+// or in the place of another package, it refuses before it signs
+// anything, naming it, and leaves nothing beside the folder it was to
+// make.  DEB stands for the second package given, ARCHITECTURES for
+// those of the port table.
+struct RepositoryRefusal {
+    const char* name;
+    const char* second;  // the fields of the second package, after omer_1.0_amd64's
+    const char* err;
+};
+
+std::ostream& operator<<(std::ostream& os, const RepositoryRefusal& c) { return os << c.name; }
+
+class AptRepositoryRefuses : public testing::TestWithParam<RepositoryRefusal> {
+  protected:
+    // A package of those fields, with a description of its own, as DEB.
+    std::string deb(const std::string& name, const std::string& fields, const std::string& description) {
+        const std::string tree = work_.path() + "/" + name + "-tree";
+        fs::create_directories(tree + "/DEBIAN");
+        write_file(tree + "/DEBIAN/control", fields + "Maintainer: t <t@example.org>\nDescription: " + description + "\n");
+        const std::string made = work_.path() + "/" + name + ".deb";
+        Outcome packed = run_tool({dpkg_deb_, "--root-owner-group", "--build", tree, made});
+        EXPECT_EQ(packed.status, 0) << packed.err;
+        fs::remove_all(tree);
+        return made;
+    }
+
+    TempDir work_;
+    std::string dpkg_deb_ = find_tool("dpkg-deb");
+};
+
+TEST_P(AptRepositoryRefuses, APackageThatItWouldListWrongly) {
+    if (dpkg_deb_.empty())
+        GTEST_SKIP() << "needs dpkg-deb, of dpkg";
+    const std::string first = deb("first", "Package: omer\nVersion: 1.0\nArchitecture: amd64\n", "the first");
+    const std::string second = deb("second", GetParam().second, "the second");
+    const std::string repository = work_.path() + "/repository";
+    std::string architectures = "amd64";
+    for (const std::string& line : lines_of(run_tool({SOURCE_DIR "/scripts/ports"}).out)) {
+        architectures += ' ';
+        architectures += words(line).at(0);
+    }
+    const std::string err = replaced(replaced(GetParam().err, "DEB", second), "ARCHITECTURES", architectures);
+    EXPECT_EQ(run_tool({SOURCE_DIR "/packaging/scripts/apt-repository", repository, first, second},
+                       {"OMER_SIGNING_KEY=no key is asked for"}),
+              (Outcome{"", "packaging/scripts/apt-repository: " + err + "\n", 1}));
+    EXPECT_EQ(sorted_names(work_.path()), (std::vector<std::string>{"first.deb", "second.deb"}));
+}
+
+const RepositoryRefusal kAptRepositoryRefusals[] = {
+    {"ArchitectureOutsideItsList", "Package: omer\nVersion: 1.0\nArchitecture: mips64el\n",
+     "DEB is of mips64el, which is not among the repository's: ARCHITECTURES"},
+    {"TwoFilesOfOnePackagesName", "Package: omer\nVersion: 1.0\nArchitecture: amd64\n",
+     "two packages are omer_1.0_amd64.deb"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Packages, AptRepositoryRefuses, testing::ValuesIn(kAptRepositoryRefusals), row_name);
+
 }  // namespace
