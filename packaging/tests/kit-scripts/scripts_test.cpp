@@ -298,6 +298,19 @@ TEST_F(Reproducible, FailsOnAProgramThatHoldsItsFolderAndLeavesNothingBehind) {
     EXPECT_TRUE(tmp_is_empty());
 }
 
+// A relative TMPDIR is taken from the folder that it was started in,
+// where the builds, which run in folders of their own, find it too.
+TEST_F(Reproducible, TakesARelativeTmpdirFromWhereItWasStarted) {
+    Command what = script_command({"packaging/scripts/reproducible"}, {"TMPDIR=tmp"});
+    what.argv.insert(what.argv.begin(), {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", tmp_.path()});
+    EXPECT_EQ(run_program(what), (Outcome{"same bytes: build/packaging/default/program/omer\n"
+                                          "same bytes: build/packaging/windows/program/omer.exe\n"
+                                          "same bytes: build/packaging/dos/program/OMER.COM\n"
+                                          "same bytes: build/packaging/default/omer_1.0.0_amd64.deb\n",
+                                          "", 0}));
+    EXPECT_TRUE(tmp_is_empty());
+}
+
 // packaging/scripts/release in a tree of its own with one port, zeta, against the
 // stand-ins of standins/release-tools, into a folder of the user's that
 // already holds files of its own and an older release.  The tree is as
