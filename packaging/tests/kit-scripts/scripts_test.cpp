@@ -133,7 +133,8 @@ TEST_F(KitCheck, StopsAtOnceWhenInterruptedAndNamesTheRun) {
     Command what = script_command({"packaging/scripts/check"}, {"FAIL_PRESET=none", "BLOCK_PRESET=packaged"});
     what.interrupt_when = tools_.path() + "/blocked";
     what.interrupt_signal = SIGINT;
-    EXPECT_EQ(run_program(what), (Outcome{OMER_SEVEN "\npackaging/scripts/check:\n  packaging: 7/7 passed\n"
+    EXPECT_EQ(run_program(what), (Outcome{OMER_SEVEN "cmake: the packaged step was stopped by a signal\n"
+                                                     "\npackaging/scripts/check:\n  packaging: 7/7 passed\n"
                                                      "  packaged: interrupted\n",
                                           "", 130}));
     EXPECT_EQ(tools_.log(), OMER_KIT_WORKFLOW_LOG OMER_PACKAGED_LOG
