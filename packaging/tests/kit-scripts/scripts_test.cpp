@@ -1151,12 +1151,13 @@ INSTANTIATE_TEST_SUITE_P(Trees, ReleaseOfACommit, testing::ValuesIn(kReleaseOfAC
 // that dpkg-deb packs here: what it would put in its pool for no index,
 // or in the place of another package, it refuses before it signs
 // anything, naming it, and leaves nothing beside the folder it was to
-// make.  DEB stands for the second package given, ARCHITECTURES for
-// those of the port table.
+// make, with a CDPATH exported too.  DEB stands for the second package
+// given, ARCHITECTURES for those of the port table.
 struct RepositoryRefusal {
     const char* name;
     const char* second;  // the fields of the second package, after omer_1.0_amd64's
     const char* err;
+    bool cdpath = false;  // FOLDER given as sub/repository, where a folder of CDPATH holds a sub/ too
 };
 
 std::ostream& operator<<(std::ostream& os, const RepositoryRefusal& c) { return os << c.name; }
@@ -1184,16 +1185,30 @@ TEST_P(AptRepositoryRefuses, APackageThatItWouldListWrongly) {
         GTEST_SKIP() << "needs dpkg-deb, of dpkg";
     const std::string first = deb("first", "Package: omer\nVersion: 1.0\nArchitecture: amd64\n", "the first");
     const std::string second = deb("second", GetParam().second, "the second");
-    const std::string repository = work_.path() + "/repository";
+    std::string repository = work_.path() + "/repository";
+    std::vector<std::string> env = {"OMER_SIGNING_KEY=no key is asked for"};
+    if (GetParam().cdpath) {
+        fs::create_directories(work_.path() + "/sub");
+        fs::create_directories(work_.path() + "/elsewhere/sub");
+        repository = "sub/repository";
+        env.push_back("CDPATH=" + work_.path() + "/elsewhere");
+    }
     std::string architectures = "amd64";
     for (const std::string& line : lines_of(run_tool({SOURCE_DIR "/scripts/ports"}).out)) {
         architectures += ' ';
         architectures += words(line).at(0);
     }
     const std::string err = replaced(replaced(GetParam().err, "DEB", second), "ARCHITECTURES", architectures);
-    EXPECT_EQ(run_tool({SOURCE_DIR "/packaging/scripts/apt-repository", repository, first, second},
-                       {"OMER_SIGNING_KEY=no key is asked for"}),
-              (Outcome{"", "packaging/scripts/apt-repository: " + err + "\n", 1}));
+    Outcome ran = run_tool({"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", work_.path(),
+                            SOURCE_DIR "/packaging/scripts/apt-repository", repository, first, second},
+                           env);
+    EXPECT_EQ(ran, (Outcome{"", "packaging/scripts/apt-repository: " + err + "\n", 1}));
+    if (GetParam().cdpath) {
+        EXPECT_TRUE(fs::is_empty(work_.path() + "/sub"));
+        EXPECT_TRUE(fs::is_empty(work_.path() + "/elsewhere/sub"));
+    }
+    fs::remove_all(work_.path() + "/sub");
+    fs::remove_all(work_.path() + "/elsewhere");
     EXPECT_EQ(sorted_names(work_.path()), (std::vector<std::string>{"first.deb", "second.deb"}));
 }
 
@@ -1202,6 +1217,8 @@ const RepositoryRefusal kAptRepositoryRefusals[] = {
      "DEB is of mips64el, which is not among the repository's: ARCHITECTURES"},
     {"TwoFilesOfOnePackagesName", "Package: omer\nVersion: 1.0\nArchitecture: amd64\n",
      "two packages are omer_1.0_amd64.deb"},
+    {"TwoFilesOfOnePackagesNameWithCdpathExported", "Package: omer\nVersion: 1.0\nArchitecture: amd64\n",
+     "two packages are omer_1.0_amd64.deb", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Packages, AptRepositoryRefuses, testing::ValuesIn(kAptRepositoryRefusals), row_name);
