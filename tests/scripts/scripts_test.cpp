@@ -33,7 +33,7 @@ class InstallPackages : public testing::Test {
   protected:
     void SetUp() override {
         tools_.add_all("tests/scripts/standins/install-packages");
-        for (const char* tool : {"sed", "grep", "cat", "env", "apt-cache"}) {
+        for (const char* tool : {"sed", "grep", "cat", "env", "apt-cache", "sleep"}) {
             const std::string found = find_tool(tool);
             ASSERT_NE(found, "") << tool << " is not on " << kBarePath;
             fs::create_symlink(found, tools_.path() + "/" + tool);
@@ -49,6 +49,9 @@ class InstallPackages : public testing::Test {
 
     // install-packages with packages, as root or as another user with or without sudo.
     Outcome install(std::vector<std::string> packages, bool root, bool with_sudo = true) {
+        return run_program(install_command(std::move(packages), root, with_sudo));
+    }
+    Command install_command(std::vector<std::string> packages, bool root, bool with_sudo = true) {
         if (!with_sudo)
             fs::remove(tools_.path() + "/sudo");
         Command what;
@@ -56,7 +59,7 @@ class InstallPackages : public testing::Test {
         what.argv.insert(what.argv.end(), packages.begin(), packages.end());
         what.env = {"PATH=" + tools_.path(), "STANDINS=" + tools_.path(), "APT_CONFIG=" + apt_.path() + "/apt.conf",
                     root ? "UID_OF_USER=0" : "UID_OF_USER=1000"};
-        return run_program(what);
+        return what;
     }
 
     std::string log() const { return tools_.log(); }
@@ -182,6 +185,46 @@ const UnknownName kUnknownNames[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, InstallPackagesUnknown, testing::ValuesIn(kUnknownNames), row_name);
+
+// A signal sent to install-packages alone, as a check passes one on,
+// while apt-get runs: it passes it on to apt-get at once, and both end,
+// with the signal's status.
+struct InstallSignal {
+    const char* name;
+    int signal;
+    bool root;
+    Outcome ran;
+    const char* log;
+};
+
+std::ostream& operator<<(std::ostream& os, const InstallSignal& c) { return os << c.name; }
+
+class InstallPackagesSignalled : public InstallPackages, public testing::WithParamInterface<InstallSignal> {};
+
+TEST_P(InstallPackagesSignalled, EndsAtOnceWithAptGet) {
+    tools_.write("block", "");
+    Command what = install_command({"lintian"}, GetParam().root);
+    what.interrupt_when = tools_.path() + "/blocked";
+    what.interrupt_signal = GetParam().signal;
+    what.interrupt_alone = true;
+    what.time_limit_seconds = 20;
+    EXPECT_EQ(run_program(what), GetParam().ran);
+    EXPECT_EQ(log(), GetParam().log);
+    const pid_t apt_get = std::stoi(tools_.read("apt-get.pid"));
+    const bool still_runs = kill(apt_get, 0) == 0;
+    EXPECT_FALSE(still_runs) << "apt-get was left running";
+    if (still_runs)
+        kill(apt_get, SIGKILL);
+}
+
+const InstallSignal kInstallSignals[] = {
+    {"InterruptedAsRoot", SIGINT, true, {"Installing lintian\n", "", 130}, "apt-get update --error-on=any\n"},
+    {"TerminatedAsRoot", SIGTERM, true, {"Installing lintian\n", "", 143}, "apt-get update --error-on=any\n"},
+    {"InterruptedThroughSudo", SIGINT, false, {"Installing lintian\n", "", 130},
+     "sudo apt-get update --error-on=any\napt-get update --error-on=any\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, InstallPackagesSignalled, testing::ValuesIn(kInstallSignals), row_name);
 
 // The program's check, in a tree that holds nothing of the kit.
 class Check : public CheckTree {};
@@ -325,6 +368,7 @@ struct InterruptCase {
     const char* out;
     const char* log;
     int status;
+    const char* kept = "";  // what build/check-sanitize.log holds at the end, where the run was that step
 };
 
 std::ostream& operator<<(std::ostream& os, const InterruptCase& c) { return os << c.name; }
@@ -343,6 +387,9 @@ TEST_P(CheckInterrupted, StopsAtOnceWithTheSignalsStatusAndNamesTheRun) {
     Outcome ran = run_program(what);
     EXPECT_EQ(ran, (Outcome{GetParam().out, "", GetParam().status}));
     EXPECT_EQ(tools_.log(), std::string(GetParam().log) + "ctest --test-dir build/default/ -R [.]wine[.]stop$\n");
+    if (*GetParam().kept != '\0') {
+        EXPECT_EQ(read_file(tree_.path() + "/build/check-sanitize.log"), GetParam().kept);
+    }
     for (const auto& entry : fs::directory_iterator(tree_.path() + "/build"))
         EXPECT_NE(entry.path().filename().string().rfind("check.", 0), 0u) << "left behind: " << entry.path();
     // A blocked apt-get that gave its process ID has ended with the check.
@@ -358,7 +405,10 @@ TEST_P(CheckInterrupted, StopsAtOnceWithTheSignalsStatusAndNamesTheRun) {
     }
 }
 
-#define OMER_AT_SANITIZE OMER_SEVEN "\nscripts/check:\n  default: 7/7 passed\n  sanitize: interrupted\n"
+// The step's last words, which it says once the signal has reached it,
+// are kept, whatever the signal did to the check's own process group.
+#define OMER_SANITIZE_STOPPED "cmake: the sanitize step was stopped by a signal\n"
+#define OMER_AT_SANITIZE OMER_SEVEN OMER_SANITIZE_STOPPED "\nscripts/check:\n  default: 7/7 passed\n  sanitize: interrupted\n"
 #define OMER_SANITIZE_LOG "cmake --workflow --preset default --fresh\ncmake --workflow --preset sanitize --fresh\n"
 #define OMER_AT_INSTALL                                                                                      \
     "Installing cmake ninja-build g++ libgtest-dev libfaketime clang libclang-rt-dev g++-mingw-w64-x86-64 " \
@@ -366,12 +416,14 @@ TEST_P(CheckInterrupted, StopsAtOnceWithTheSignalsStatusAndNamesTheRun) {
     "\nscripts/check:\n  install-packages: interrupted\n"
 
 const InterruptCase kCheckInterruptedCases[] = {
-    {"Interrupt", SIGINT, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 130},
-    {"Terminate", SIGTERM, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 143},
+    {"Interrupt", SIGINT, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 130,
+     OMER_SANITIZE_STOPPED},
+    {"Terminate", SIGTERM, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 143,
+     OMER_SANITIZE_STOPPED},
     {"InterruptTheCheckAlone", SIGINT, true, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE,
-     OMER_SANITIZE_LOG, 130},
+     OMER_SANITIZE_LOG, 130, OMER_SANITIZE_STOPPED},
     {"TerminateTheCheckAlone", SIGTERM, true, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE,
-     OMER_SANITIZE_LOG, 143},
+     OMER_SANITIZE_LOG, 143, OMER_SANITIZE_STOPPED},
     {"InterruptTheInstall", SIGINT, false, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"}, OMER_AT_INSTALL,
      "apt-get update --error-on=any\n", 130},
     {"TerminateTheCheckAloneAtTheInstall", SIGTERM, true, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"},

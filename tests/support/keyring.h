@@ -39,9 +39,12 @@ class Keyring {
 
     std::vector<std::string> env() const { return {"GNUPGHOME=" + home_}; }
 
-    // A signing key with no passphrase for who, "Name <address>".
-    Outcome make_key(const std::string& who) const {
-        return run_tool({GPG, "--batch", "--passphrase", "", "--quick-gen-key", who, "ed25519", "sign", "never"}, env());
+    // A signing key with no passphrase for who, "Name <address>"; with
+    // gpg's defaults where asked, a key that has an encryption subkey too.
+    Outcome make_key(const std::string& who, bool gpgs_defaults = false) const {
+        const char* algorithm = gpgs_defaults ? "default" : "ed25519";
+        const char* usage = gpgs_defaults ? "default" : "sign";
+        return run_tool({GPG, "--batch", "--passphrase", "", "--quick-gen-key", who, algorithm, usage, "never"}, env());
     }
 
   private:

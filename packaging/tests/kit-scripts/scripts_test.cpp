@@ -11,12 +11,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/keyring.h"
@@ -29,9 +31,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The line of the project's packaging/facts.cmake that sets name.
+std::string project_fact(const std::string& name) {
+    for (const std::string& line : lines_of(read_file(SOURCE_DIR "/packaging/facts.cmake")))
+        if (line.rfind("set(" + name + " ", 0) == 0)
+            return line + "\n";
+    ADD_FAILURE() << "packaging/facts.cmake sets no " << name;
+    return "";
+}
+
 // The tree's packaging/facts.cmake: its facts.cmake's, then the names
 // of the release's files and the packages of the kit's steps, then the
-// CMake lines of more.
+// CMake lines of more.  What the release installs is the project's own
+// list, so that a release on a bare machine is tried with what the real
+// one would install.
 void write_kit_facts(const std::string& tree, const std::string& more = "") {
     fs::create_directories(tree + "/packaging");
     write_file(tree + "/packaging/facts.cmake",
@@ -42,8 +55,7 @@ void write_kit_facts(const std::string& tree, const std::string& more = "") {
                "dpkg-dev file groff-base lintian git mtools shellcheck gpg gpg-agent)\n"
                "set(OMER_CHECK_RELEASE_PACKAGES cmake ninja-build g++ libgtest-dev libfaketime wine64 dosbox "
                "dpkg-dev lintian mtools unzip qemu-user apt-utils gpg gpg-agent g++-mingw-w64-x86-64 file zip)\n"
-               "set(OMER_RELEASE_PACKAGES cmake ninja-build g++ g++-mingw-w64-x86-64 dpkg-dev file mtools zip)\n"
-               "set(OMER_RELEASE_SIGNING_PACKAGES gpg gpg-agent gpgv apt-utils)\n"
+               + project_fact("OMER_RELEASE_PACKAGES") + project_fact("OMER_RELEASE_SIGNING_PACKAGES") +
                "set(OMER_PLACEHOLDER_MAINTAINER \"Placeholder <placeholder@example.org>\")\n" +
                    more + "\n" + printing_of("packaging/facts.cmake"));
 }
@@ -122,7 +134,8 @@ TEST_F(KitCheck, StopsAtOnceWhenInterruptedAndNamesTheRun) {
     Command what = script_command({"packaging/scripts/check"}, {"FAIL_PRESET=none", "BLOCK_PRESET=packaged"});
     what.interrupt_when = tools_.path() + "/blocked";
     what.interrupt_signal = SIGINT;
-    EXPECT_EQ(run_program(what), (Outcome{OMER_SEVEN "\npackaging/scripts/check:\n  packaging: 7/7 passed\n"
+    EXPECT_EQ(run_program(what), (Outcome{OMER_SEVEN "cmake: the packaged step was stopped by a signal\n"
+                                                     "\npackaging/scripts/check:\n  packaging: 7/7 passed\n"
                                                      "  packaged: interrupted\n",
                                           "", 130}));
     EXPECT_EQ(tools_.log(), OMER_KIT_WORKFLOW_LOG OMER_PACKAGED_LOG
@@ -301,6 +314,19 @@ TEST_F(Reproducible, FailsOnAProgramThatHoldsItsFolderAndLeavesNothingBehind) {
                                        "same bytes: build/packaging/dos/program/OMER.COM\n"
                                        "same bytes: build/packaging/default/omer_1.0.0_amd64.deb\n",
                                        "differs: build/packaging/default/program/omer\n", 1}));
+    EXPECT_TRUE(tmp_is_empty());
+}
+
+// A relative TMPDIR is taken from the folder that it was started in,
+// where the builds, which run in folders of their own, find it too.
+TEST_F(Reproducible, TakesARelativeTmpdirFromWhereItWasStarted) {
+    Command what = script_command({"packaging/scripts/reproducible"}, {"TMPDIR=tmp"});
+    what.argv.insert(what.argv.begin(), {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", tmp_.path()});
+    EXPECT_EQ(run_program(what), (Outcome{"same bytes: build/packaging/default/program/omer\n"
+                                          "same bytes: build/packaging/windows/program/omer.exe\n"
+                                          "same bytes: build/packaging/dos/program/OMER.COM\n"
+                                          "same bytes: build/packaging/default/omer_1.0.0_amd64.deb\n",
+                                          "", 0}));
     EXPECT_TRUE(tmp_is_empty());
 }
 
@@ -489,6 +515,61 @@ TEST_F(Release, StopsWhereItsNameIsTaken) {
     EXPECT_EQ(tools_.read("apt-get.log"), "") << "installed before it refused";
 }
 
+// The release reaches its name by one rename of the folder it was made
+// in, never by a copy, which a full disk could cut short under that name.
+TEST_F(Release, AppearsByOneRenameOfTheFolderItWasMadeIn) {
+    ASSERT_EQ(release({"FOLDER_OF=sha256sum"}).status, 0);
+    struct stat made_folder {};
+    ASSERT_EQ(stat(made().c_str(), &made_folder), 0);
+    EXPECT_EQ(tools_.read("folder"),
+              std::to_string(made_folder.st_dev) + " " + std::to_string(made_folder.st_ino) + "\n");
+}
+
+// Two releases into one folder at once: the second makes its own work
+// folder at once, without waiting for the first to end, leaves the
+// first's alone, and puts its release there first; the first, once it
+// goes on, finishes, and keeps nothing in the second's place.
+TEST_F(Release, TwoIntoOneFolderAtOnceEachWorkInAFolderOfItsOwn) {
+    Outcome first;
+    std::thread first_run([&] {
+        Command what = script_command({"packaging/scripts/release", folder()},
+                                      {"OMER_LIBC6_CACHE=" + tools_.path() + "/libc6", "BLOCK_TOOL=cpack"});
+        first = run_program(what);
+    });
+    for (int waited = 0; waited < 600 && !fs::exists(tools_.path() + "/blocked"); ++waited)
+        usleep(100000);
+    std::string under_way;
+    for (const auto& entry : fs::directory_iterator(folder()))
+        if (entry.path().filename().string().rfind(".omer-release-work.", 0) == 0)
+            under_way = entry.path().string();
+    Command second = script_command({"packaging/scripts/release", folder()}, {"OMER_LIBC6_CACHE=" + tools_.path() + "/libc6"});
+    second.time_limit_seconds = 30;
+    Outcome ran = run_program(second);
+    tools_.write("unblocked", "");
+    first_run.join();
+    ASSERT_NE(under_way, "") << "the first made no work folder";
+    EXPECT_EQ(ran.err, "packaging/scripts/release: " + under_way + " is the work folder of a release under way\n");
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_FALSE(ran.timed_out) << "the second waited for the first";
+    const std::string sums = read_file(made() + "/SHA256SUMS");
+    EXPECT_EQ(first, (Outcome{"", "packaging/scripts/release: " + made() +
+                                      " was made by another while this release was; this one is not kept\n", 1}));
+    EXPECT_EQ(read_file(made() + "/SHA256SUMS"), sums);
+    EXPECT_FALSE(fs::exists(under_way));
+}
+
+// A CDPATH in the environment leads no cd of the release elsewhere, nor
+// has it print a folder.
+TEST_F(Release, TakesNoFolderFromCdpath) {
+    fs::create_directories(tools_.path() + "/elsewhere/packaging");
+    Outcome ran = release({"CDPATH=" + tools_.path() + "/elsewhere"});
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.out.rfind("packaging/scripts/release: the release of omer 1.2.3 is in " + made() + ":\n", 0), 0u)
+        << ran.out;
+    EXPECT_EQ(sorted_paths(tools_.path() + "/elsewhere"), std::vector<std::string>{"packaging"});
+}
+
 // A run killed outright leaves its work folder; the next run removes it,
 // and leaves that of a run under way, which holds its lock, and, where
 // root can make one, that of another user.  A user who is not root makes
@@ -557,6 +638,7 @@ struct ReleaseFailure {
     Outcome ran;  // FOLDER stands for the folder
     int signal = 0;  // sent once the stand-in that BLOCK_TOOL names waits
     const char* taken = "";  // what is left in the folder beside what it held
+    bool cached = false;  // the cache holds every package the release fetches
 };
 
 std::ostream& operator<<(std::ostream& os, const ReleaseFailure& c) { return os << c.name; }
@@ -578,6 +660,11 @@ TEST_P(ReleaseFails, LeavesTheFolderAsItWas) {
         what.interrupt_when = tools_.path() + "/blocked";
         what.interrupt_signal = GetParam().signal;
     }
+    if (GetParam().cached) {
+        fs::create_directories(tools_.path() + "/libc6");
+        for (const char* name : {"libc6_2.36-9_zeta.deb", "musl-dev_2.36-9_amd64.deb", "musl-dev_2.36-9_zeta.deb"})
+            write_file(tools_.path() + "/libc6/" + name, "");
+    }
     Outcome expected = GetParam().ran;
     expected.err = replaced(expected.err, "FOLDER", folder());
     EXPECT_EQ(run_program(what), expected);
@@ -597,6 +684,9 @@ const ReleaseFailure kReleaseFailsCases[] = {
     {"Sums",
      {"FAIL_TOOL=sha256sum"},
      {"", "sha256sum: failed as asked\npackaging/scripts/release: libc6_2.36-9_zeta.deb is not what apt's lists give\n", 1}},
+    // The sums are the last file that the release writes: a full disk
+    // there leaves nothing under the release's name.
+    {"SumsOnAFullDisk", {"FAIL_TOOL=sha256sum"}, {"", "sha256sum: failed as asked\n", 1}, 0, "", true},
     {"DownloadNotWhatTheListsSum",
      {"SHORT_DOWNLOAD=1"},
      {"", "packaging/scripts/release: libc6_2.36-9_zeta.deb is not what apt's lists give\n", 1}},
@@ -783,17 +873,19 @@ TEST_F(Release, FetchesALibc6PackageThatTheMachinesSourcesLackFromDebian13) {
 // Signed with a throwaway key of a keyring in this build, whose home is
 // deeper than a socket's path may be, as a build folder may be, and
 // which holds another secret key before it: the signature of the key
-// named verifies the sums; a name that fits both keys is refused.  The
-// tools of signing are installed first.  The user's gpg.conf asks for
-// SHA-1 and armour, which the release's own options overrule.
+// named, made as gpg makes one by its defaults, with an encryption
+// subkey, verifies the sums; a name that fits both keys is refused.  The
+// tools of signing are installed first, from a bare machine.  The user's
+// gpg.conf asks for SHA-1 and armour, which the release's own options
+// overrule.
 TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     const std::string home = tools_.path() + "/" + std::string(100, 'g') + "/gnupg";
     const Keyring keyring(home);
     const std::vector<std::string> env = keyring.env();
-    for (const char* who : {"omer first <first@example.org>", "omer test <test@example.org>"}) {
-        Outcome made = keyring.make_key(who);
-        ASSERT_EQ(made.status, 0) << made.err;
-    }
+    Outcome key = keyring.make_key("omer first <first@example.org>");
+    ASSERT_EQ(key.status, 0) << key.err;
+    key = keyring.make_key("omer test <test@example.org>", true);
+    ASSERT_EQ(key.status, 0) << key.err;
     write_file(home + "/gpg.conf", "digest-algo SHA1\narmor\n");
     const std::string checked = find_tool("sqv").empty()
                                     ? "gpgv, as apt, takes each of its signatures; sqv, Debian 13's, is not installed to check them too.\n"
@@ -869,6 +961,33 @@ TEST_F(Release, SignsTheSumsWithTheKeyNamed) {
     either.push_back("OMER_SIGNING_KEY=example.org");
     either.push_back("OMER_MAINTAINER=Jane Doe <jane@example.org>");
     EXPECT_EQ(release(either), (Outcome{"", "packaging/scripts/release: OMER_SIGNING_KEY=example.org names 2 secret keys, not one\n", 1}));
+    EXPECT_EQ(listing(), before_);
+}
+
+// A GnuPG home where no agent can start, read-only and with its sockets
+// sent to a folder that is not there (which holds for root, whom the
+// mode does not stop): the release stops with gpg's own words and its
+// own, not with a count of the keys that gpg could not list.
+TEST_F(Release, ReportsAGpgThatCannotListItsKeysAsItself) {
+    const std::string home = tools_.path() + "/gnupg";
+    const Keyring keyring(home);
+    ASSERT_EQ(keyring.make_key("omer test <test@example.org>").status, 0);
+    ASSERT_EQ(run_tool({GPGCONF, "--kill", "all"}, keyring.env()).status, 0);
+    for (const char* name : {"S.gpg-agent", "S.gpg-agent.extra", "S.gpg-agent.browser", "S.gpg-agent.ssh"})
+        write_file(home + "/" + name, "%Assuan%\nsocket=" + home + "/gone/" + name + "\n");
+    fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec);
+    std::vector<std::string> env = keyring.env();
+    env.push_back("OMER_SIGNING_KEY=test@example.org");
+    env.push_back("OMER_MAINTAINER=Jane Doe <jane@example.org>");
+    Outcome ran = release(env);
+    fs::permissions(home, fs::perms::owner_all);
+    // gpg's words are its version's own.
+    EXPECT_THAT(ran.err, testing::StartsWith("gpg: ")) << ran.err;
+    EXPECT_THAT(ran.err, testing::EndsWith("\npackaging/scripts/release: gpg cannot list the secret keys of its home, " +
+                                           home + "\n"));
+    EXPECT_THAT(ran.err, testing::Not(testing::HasSubstr("secret keys, not one")));
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(listing(), before_);
 }
 
@@ -1008,6 +1127,15 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
 }
 
 
+// A row of FILE edited, by a line at its end.
+#define OMER_EDITED_IN_THE_TREE(name, file)                                                                  \
+    DirtyTree {                                                                                           \
+        name, "echo '# edited' >>" file " && rm notes-private.txt",                                      \
+            "packaging/scripts/release: the release is of the commit, without these changes:\n M " file \
+            "\npackaging/scripts/release: " file " differs from the commit's, whose release this is\n",     \
+            1                                                                                             \
+    }
+
 const DirtyTree kReleaseOfACommitCases[] = {
     {"UntrackedFile", "true",
      "packaging/scripts/release: the release is of the commit, without these changes:\n?? notes-private.txt\n", 0},
@@ -1026,6 +1154,16 @@ const DirtyTree kReleaseOfACommitCases[] = {
      "packaging/scripts/release: the release is of the commit, without these changes:\n M facts.cmake\n"
      "packaging/scripts/release: facts.cmake differs from the commit's, whose release this is\n",
      1},
+    // What the release reads or runs from the work tree, not from the
+    // commit's sources, is the commit's or the release stops: the facts,
+    // the port table, the scripts it runs from there, and itself.
+    OMER_EDITED_IN_THE_TREE("PackagingFactsEdited", "packaging/facts.cmake"),
+    OMER_EDITED_IN_THE_TREE("PortTableReaderEdited", "cmake/ports.cmake"),
+    OMER_EDITED_IN_THE_TREE("PortsScriptEdited", "scripts/ports"),
+    OMER_EDITED_IN_THE_TREE("InstallPackagesEdited", "scripts/install-packages"),
+    OMER_EDITED_IN_THE_TREE("ReleaseScriptEdited", "packaging/scripts/release"),
+    OMER_EDITED_IN_THE_TREE("AptRepositoryScriptEdited", "packaging/scripts/apt-repository"),
+    OMER_EDITED_IN_THE_TREE("ArchiveKeyringScriptEdited", "packaging/scripts/archive-keyring"),
     {"BrokenRepository", "rm -r .git/objects/?? && rm notes-private.txt",
      "fatal: bad object HEAD\n", 128},
     {"OwnedByAnother", "chown -R 12345 . && rm notes-private.txt",
@@ -1058,5 +1196,81 @@ const DirtyTree kReleaseOfACommitCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Trees, ReleaseOfACommit, testing::ValuesIn(kReleaseOfACommitCases), row_name);
+
+// packaging/scripts/apt-repository, the project's own, given packages
+// that dpkg-deb packs here: what it would put in its pool for no index,
+// or in the place of another package, it refuses before it signs
+// anything, naming it, and leaves nothing beside the folder it was to
+// make, with a CDPATH exported too.  DEB stands for the second package
+// given, ARCHITECTURES for those of the port table.
+struct RepositoryRefusal {
+    const char* name;
+    const char* second;  // the fields of the second package, after omer_1.0_amd64's
+    const char* err;
+    bool cdpath = false;  // FOLDER given as sub/repository, where a folder of CDPATH holds a sub/ too
+};
+
+std::ostream& operator<<(std::ostream& os, const RepositoryRefusal& c) { return os << c.name; }
+
+class AptRepositoryRefuses : public testing::TestWithParam<RepositoryRefusal> {
+  protected:
+    // A package of those fields, with a description of its own, as DEB.
+    std::string deb(const std::string& name, const std::string& fields, const std::string& description) {
+        const std::string tree = work_.path() + "/" + name + "-tree";
+        fs::create_directories(tree + "/DEBIAN");
+        write_file(tree + "/DEBIAN/control", fields + "Maintainer: t <t@example.org>\nDescription: " + description + "\n");
+        const std::string made = work_.path() + "/" + name + ".deb";
+        Outcome packed = run_tool({dpkg_deb_, "--root-owner-group", "--build", tree, made});
+        EXPECT_EQ(packed.status, 0) << packed.err;
+        fs::remove_all(tree);
+        return made;
+    }
+
+    TempDir work_;
+    std::string dpkg_deb_ = find_tool("dpkg-deb");
+};
+
+TEST_P(AptRepositoryRefuses, APackageThatItWouldListWrongly) {
+    if (dpkg_deb_.empty())
+        GTEST_SKIP() << "needs dpkg-deb, of dpkg";
+    const std::string first = deb("first", "Package: omer\nVersion: 1.0\nArchitecture: amd64\n", "the first");
+    const std::string second = deb("second", GetParam().second, "the second");
+    std::string repository = work_.path() + "/repository";
+    std::vector<std::string> env = {"OMER_SIGNING_KEY=no key is asked for"};
+    if (GetParam().cdpath) {
+        fs::create_directories(work_.path() + "/sub");
+        fs::create_directories(work_.path() + "/elsewhere/sub");
+        repository = "sub/repository";
+        env.push_back("CDPATH=" + work_.path() + "/elsewhere");
+    }
+    std::string architectures = "amd64";
+    for (const std::string& line : lines_of(run_tool({SOURCE_DIR "/scripts/ports"}).out)) {
+        architectures += ' ';
+        architectures += words(line).at(0);
+    }
+    const std::string err = replaced(replaced(GetParam().err, "DEB", second), "ARCHITECTURES", architectures);
+    Outcome ran = run_tool({"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", work_.path(),
+                            SOURCE_DIR "/packaging/scripts/apt-repository", repository, first, second},
+                           env);
+    EXPECT_EQ(ran, (Outcome{"", "packaging/scripts/apt-repository: " + err + "\n", 1}));
+    if (GetParam().cdpath) {
+        EXPECT_TRUE(fs::is_empty(work_.path() + "/sub"));
+        EXPECT_TRUE(fs::is_empty(work_.path() + "/elsewhere/sub"));
+    }
+    fs::remove_all(work_.path() + "/sub");
+    fs::remove_all(work_.path() + "/elsewhere");
+    EXPECT_EQ(sorted_names(work_.path()), (std::vector<std::string>{"first.deb", "second.deb"}));
+}
+
+const RepositoryRefusal kAptRepositoryRefusals[] = {
+    {"ArchitectureOutsideItsList", "Package: omer\nVersion: 1.0\nArchitecture: mips64el\n",
+     "DEB is of mips64el, which is not among the repository's: ARCHITECTURES"},
+    {"TwoFilesOfOnePackagesName", "Package: omer\nVersion: 1.0\nArchitecture: amd64\n",
+     "two packages are omer_1.0_amd64.deb"},
+    {"TwoFilesOfOnePackagesNameWithCdpathExported", "Package: omer\nVersion: 1.0\nArchitecture: amd64\n",
+     "two packages are omer_1.0_amd64.deb", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Packages, AptRepositoryRefuses, testing::ValuesIn(kAptRepositoryRefusals), row_name);
 
 }  // namespace
