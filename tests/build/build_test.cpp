@@ -168,6 +168,24 @@ TEST(PlainBuild, IsFreeOfWarnings) {
         EXPECT_THAT(said, testing::Not(testing::HasSubstr("warning")));
 }
 
+// A verbose build by the Makefile generator, as debhelper makes one, in
+// parallel: each compile shows as its command alone, with no rule
+// message that a parallel make would print apart from it.
+TEST(VerboseMakefileBuild, ShowsEachCommandWithoutARuleMessage) {
+    if (std::string(MAKE_COMMAND).empty() || std::string(MAKE_COMMAND).ends_with("-NOTFOUND"))
+        GTEST_SKIP() << "make is not installed";
+    TempDir work;
+    Outcome configured = run_tool({CMAKE_COMMAND, "-S", SOURCE_DIR, "-B", work.path(), "-G", "Unix Makefiles",
+                                   "-DCMAKE_MAKE_PROGRAM=" MAKE_COMMAND, "-DCMAKE_CXX_COMPILER=" CXX_COMPILER,
+                                   "-DBUILD_TESTING=OFF", "-DCMAKE_BUILD_TYPE=None", "-DCMAKE_VERBOSE_MAKEFILE=ON"});
+    ASSERT_EQ(configured.status, 0) << configured.err;
+    Outcome built = run_tool({MAKE_COMMAND, "-C", work.path(), "-j4", "omer"});
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_THAT(built.out, testing::HasSubstr("/src/frame/main.cpp"));
+    for (const char* message : {"Building CXX object", "Linking CXX"})
+        EXPECT_THAT(built.out, testing::Not(testing::HasSubstr(message)));
+}
+
 // CMake's setting that hides every folder of the PATH that tools run with.
 const std::string kIgnoreTheTools = [] {
     std::string setting = "-DCMAKE_IGNORE_PATH=";

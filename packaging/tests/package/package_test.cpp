@@ -320,6 +320,25 @@ TEST_F(DebianPackage, NamesTheHomePageOfTheBuildOrNone) {
         EXPECT_EQ(field(deb_, "Homepage"), homepage + "\n");
 }
 
+// Packed by a user whose umask opens every folder and file to all (a
+// Debian 13 user's umask, 002, opens them to the group), the package holds
+// each folder and file with the modes that Debian's tools give them.
+TEST(DebianPackageModes, AreDebiansWhateverThePackersUmask) {
+    TempDir work;
+    Outcome packed = run_tool({find_tool("sh"), "-c", "umask 000 && exec \"$0\" \"$@\"", CPACK_COMMAND, "-G", "DEB",
+                               "--config", KIT_BUILD_DIR "/CPackConfig.cmake", "-B", work.path()});
+    ASSERT_EQ(packed.status, 0) << packed.out << packed.err;
+    std::vector<std::string> modes;
+    for (const std::string& line : lines_of(run_tool({DPKG_DEB, "-c", deb_in(work.path())}).out))
+        modes.push_back(words(line).front() + " " + words(line).back());
+    EXPECT_EQ(modes, (std::vector<std::string>{
+                         "drwxr-xr-x ./", "drwxr-xr-x ./usr/", "drwxr-xr-x ./usr/bin/", "-rwxr-xr-x ./usr/bin/omer",
+                         "drwxr-xr-x ./usr/share/", "drwxr-xr-x ./usr/share/doc/", "drwxr-xr-x ./usr/share/doc/omer/",
+                         "-rw-r--r-- ./usr/share/doc/omer/changelog.gz", "-rw-r--r-- ./usr/share/doc/omer/copyright",
+                         "drwxr-xr-x ./usr/share/man/", "drwxr-xr-x ./usr/share/man/man1/",
+                         "-rw-r--r-- ./usr/share/man/man1/omer.1.gz"}));
+}
+
 // No tag at all, not even an informational or pedantic one.
 TEST_F(DebianPackage, PassesLintianWithNoTag) {
     Outcome checked = run_tool({LINTIAN, "-I", "--pedantic", deb_});
