@@ -508,6 +508,22 @@ TEST_F(Check, PortsBuildEachPortOfTheTableByTheCrossWorkflow) {
     EXPECT_EQ(tools_.log(), "");
 }
 
+// A CDPATH exported by the user, one of whose folders holds a scripts/
+// too, leads no cd of scripts/ports elsewhere, nor has it print a
+// folder among the ports.
+TEST_F(Check, PortsTakeNoFolderFromCdpath) {
+    write_facts("1.0.0", "set(OMER_PORTS zeta)\nset(OMER_PORT_zeta \"zeta-linux-gnu;zeta;qemu-zeta\")\n");
+    const TempDir elsewhere;
+    fs::create_directories(elsewhere.path() + "/scripts");
+    for (const std::string& cdpath : {elsewhere.path(), ".:" + elsewhere.path()}) {
+        tools_.write("log", "");
+        EXPECT_EQ(run_script({"scripts/check", "--ports"}, {"FAIL_PRESET=none", "CDPATH=" + cdpath}),
+                  (Outcome{OMER_SEVEN "\nscripts/check:\n  zeta: 7/7 passed\n", "", 0}))
+            << cdpath;
+        EXPECT_EQ(tools_.log(), "OMER_PORT=zeta cmake --workflow --preset cross --fresh\n") << cdpath;
+    }
+}
+
 // The README's first command in a tree of its own, against the
 // stand-ins of tests/scripts/standins/build.
 class Build : public ScriptTree {
