@@ -222,6 +222,8 @@ const InstallSignal kInstallSignals[] = {
     {"TerminatedAsRoot", SIGTERM, true, {"Installing lintian\n", "", 143}, "apt-get update --error-on=any\n"},
     {"InterruptedThroughSudo", SIGINT, false, {"Installing lintian\n", "", 130},
      "sudo apt-get update --error-on=any\napt-get update --error-on=any\n"},
+    {"HungUpThroughSudo", SIGHUP, false, {"Installing lintian\n", "", 129},
+     "sudo apt-get update --error-on=any\napt-get update --error-on=any\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, InstallPackagesSignalled, testing::ValuesIn(kInstallSignals), row_name);
@@ -429,7 +431,8 @@ const InterruptCase kCheckInterruptedCases[] = {
     {"TerminateTheCheckAloneAtTheInstall", SIGTERM, true, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"},
      OMER_AT_INSTALL, "apt-get update --error-on=any\n", 143},
     // A hangup, as a closed terminal sends it, ends the check as the others do.
-    {"HangUp", SIGHUP, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 129},
+    {"HangUp", SIGHUP, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 129,
+     OMER_SANITIZE_STOPPED},
     {"HangUpTheCheckAloneAtTheInstall", SIGHUP, true, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"}, OMER_AT_INSTALL,
      "apt-get update --error-on=any\n", 129},
 };
