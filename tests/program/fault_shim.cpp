@@ -12,6 +12,8 @@
 // the one before, as where a run starts at the end of a second.
 // OMER_TEST_CLOCK=second_fails: the clock ticks so, and its second turn
 // into a local time fails, as for a clock set past what a struct tm holds.
+// OMER_TEST_CLOCK=later_turns_fail: every turn after the first fails so,
+// on a clock that does not tick.
 // OMER_TEST_CLOCK=fails_silently: every turn fails and leaves errno alone.
 // OMER_TEST_CLOCK=unreadable: the clock itself cannot be read (EINVAL).
 // OMER_TEST_CLOCK=overruns: the first turn writes on past the struct tm,
@@ -125,7 +127,8 @@ extern "C" struct tm* localtime_r(const time_t* clock, struct tm* local) {
     ++calls;
     if (mode_is("OMER_TEST_CLOCK", "fails_silently"))
         return nullptr;
-    if (mode_is("OMER_TEST_CLOCK", "second_fails") && calls == 2) {
+    if ((mode_is("OMER_TEST_CLOCK", "second_fails") && calls == 2) ||
+        (mode_is("OMER_TEST_CLOCK", "later_turns_fail") && calls > 1)) {
         errno = EOVERFLOW;
         return nullptr;
     }

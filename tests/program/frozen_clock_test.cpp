@@ -87,6 +87,9 @@ const FaultCase kProgramFaultCases[] = {
     {"NoLocalTimeAfterTheDate", "OMER_TEST_CLOCK=second_fails",
      {OMER_TENTH_OF_APRIL, "omer: cannot read the local time: Value too large for defined data type\n",
       1}},
+    // The date and the time of day, read within one second, are one turn
+    // of that second into a local time: a second turn would fail.
+    {"OneTurnOfASecondForTheDateAndTheTime", "OMER_TEST_CLOCK=later_turns_fail", {kTenthOfAprilOutput, "", 0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shim, ProgramFault, testing::ValuesIn(kProgramFaultCases), row_name);

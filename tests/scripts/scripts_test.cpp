@@ -222,6 +222,8 @@ const InstallSignal kInstallSignals[] = {
     {"TerminatedAsRoot", SIGTERM, true, {"Installing lintian\n", "", 143}, "apt-get update --error-on=any\n"},
     {"InterruptedThroughSudo", SIGINT, false, {"Installing lintian\n", "", 130},
      "sudo apt-get update --error-on=any\napt-get update --error-on=any\n"},
+    {"HungUpThroughSudo", SIGHUP, false, {"Installing lintian\n", "", 129},
+     "sudo apt-get update --error-on=any\napt-get update --error-on=any\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, InstallPackagesSignalled, testing::ValuesIn(kInstallSignals), row_name);
@@ -429,7 +431,8 @@ const InterruptCase kCheckInterruptedCases[] = {
     {"TerminateTheCheckAloneAtTheInstall", SIGTERM, true, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"},
      OMER_AT_INSTALL, "apt-get update --error-on=any\n", 143},
     // A hangup, as a closed terminal sends it, ends the check as the others do.
-    {"HangUp", SIGHUP, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 129},
+    {"HangUp", SIGHUP, false, {"BLOCK_PRESET=sanitize"}, OMER_AT_SANITIZE, OMER_SANITIZE_LOG, 129,
+     OMER_SANITIZE_STOPPED},
     {"HangUpTheCheckAloneAtTheInstall", SIGHUP, true, {"NOT_INSTALLED=yes", "BLOCK_APT=yes"}, OMER_AT_INSTALL,
      "apt-get update --error-on=any\n", 129},
 };
@@ -506,6 +509,22 @@ TEST_F(Check, PortsBuildEachPortOfTheTableByTheCrossWorkflow) {
     EXPECT_EQ(run_script({"scripts/check", "--ports"}, {"FAIL_PRESET=none"}),
               (Outcome{"", "scripts/ports: facts.cmake: OMER_PORTS lists alpha, but no OMER_PORT_alpha sets its row\n", 1}));
     EXPECT_EQ(tools_.log(), "");
+}
+
+// A CDPATH exported by the user, one of whose folders holds a scripts/
+// too, leads no cd of scripts/ports elsewhere, nor has it print a
+// folder among the ports.
+TEST_F(Check, PortsTakeNoFolderFromCdpath) {
+    write_facts("1.0.0", "set(OMER_PORTS zeta)\nset(OMER_PORT_zeta \"zeta-linux-gnu;zeta;qemu-zeta\")\n");
+    const TempDir elsewhere;
+    fs::create_directories(elsewhere.path() + "/scripts");
+    for (const std::string& cdpath : {elsewhere.path(), ".:" + elsewhere.path()}) {
+        tools_.write("log", "");
+        EXPECT_EQ(run_script({"scripts/check", "--ports"}, {"FAIL_PRESET=none", "CDPATH=" + cdpath}),
+                  (Outcome{OMER_SEVEN "\nscripts/check:\n  zeta: 7/7 passed\n", "", 0}))
+            << cdpath;
+        EXPECT_EQ(tools_.log(), "OMER_PORT=zeta cmake --workflow --preset cross --fresh\n") << cdpath;
+    }
 }
 
 // The README's first command in a tree of its own, against the

@@ -259,6 +259,22 @@ TEST_F(ScriptTree, SourcesInGitAreThoseOfTheTreesRepository) {
               (Outcome{"packaging/scripts/sources\nsrc/main.cpp\n", "", 0}));
 }
 
+// Run from the top of the tree, as the checks run it, with a CDPATH
+// exported whose folder holds a packaging/scripts/ too: the tree's files,
+// and no folder printed among them.
+TEST_F(ScriptTree, SourcesTakeNoFolderFromCdpath) {
+    copy_scripts({"packaging/scripts/sources"});
+    fs::create_directories(tree_.path() + "/src");
+    write_file(tree_.path() + "/src/main.cpp", "x\n");
+    const TempDir elsewhere;
+    fs::create_directories(elsewhere.path() + "/packaging/scripts");
+    for (const std::string& cdpath : {elsewhere.path(), ".:" + elsewhere.path()}) {
+        Command what = script_command({"packaging/scripts/sources"}, {"CDPATH=" + cdpath});
+        what.argv = {"/bin/sh", "-c", "cd \"$0\" && exec packaging/scripts/sources", tree_.path()};
+        EXPECT_EQ(run_program(what), (Outcome{"packaging/scripts/sources\nsrc/main.cpp\n", "", 0})) << cdpath;
+    }
+}
+
 // Unpacked from the tarball: the files that its MANIFEST lists, and no
 // other that the tree holds.
 TEST_F(ScriptTree, SourcesOfAnUnpackedTarballAreItsManifests) {

@@ -289,6 +289,23 @@ TEST(KitConfigure, WithoutTestsSaysNothingOnStderr) {
     EXPECT_EQ(configured.status, 0);
 }
 
+// A cross build of the kit for the first port of the table, configured
+// where the environment names another architecture for dpkg, as a
+// package build for that one does: the package is the port's.
+TEST(KitConfigure, GivesACrossPackageThePortsArchitectureWhateverDpkgsEnvironmentSays) {
+    const std::vector<std::string> port = words(lines_of(run_tool({SOURCE_DIR "/scripts/ports"}).out).at(0));
+    if (find_tool(port.at(1) + "-g++").empty())
+        GTEST_SKIP() << "needs g++-" << port.at(1);
+    TempDir work;
+    Outcome configured = configure_own_build(
+        work.path(), {"-DCMAKE_TOOLCHAIN_FILE=" SOURCE_DIR "/cmake/toolchain-cross.cmake", "-DOMER_PORT=" + port.at(0),
+                      "-DBUILD_TESTING=OFF", "-DCMAKE_BUILD_TYPE=Release"},
+        {"DEB_HOST_ARCH=mips64el"});
+    ASSERT_EQ(configured.status, 0) << configured.err;
+    EXPECT_THAT(read_file(work.path() + "/CPackConfig.cmake"),
+                testing::HasSubstr("set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE \"" + port.at(0) + "\")\n"));
+}
+
 // Configured with a maintainer of its own, in a build of its own.
 TEST(DebianPackageMaintainer, SignsTheControlFieldAndTheChangelogAndNamesTheHomePage) {
     TempDir work;
