@@ -439,6 +439,18 @@ const InterruptCase kCheckInterruptedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Signals, CheckInterrupted, testing::ValuesIn(kCheckInterruptedCases), row_name);
 
+// A hangup closes the terminal, where every write fails from then on: the
+// check's summary is lost with it, but not the hangup's status.
+TEST_F(Check, EndsWithTheHangupsStatusWhereItsTerminalIsGone) {
+    Command what = script_command({"scripts/check"}, {"BLOCK_PRESET=sanitize", "FAIL_PRESET=none"});
+    what.stdout_to = Output::DevFull;
+    what.stderr_on_dev_full = true;
+    what.interrupt_when = tools_.path() + "/blocked";
+    what.interrupt_signal = SIGHUP;
+    Outcome ran = run_program(what);
+    EXPECT_EQ(ran, (Outcome{"", "", 129}));
+}
+
 // Whatever the shell's own settings: a suite run on what happens to be
 // installed could pass without the tools it was meant to have.
 TEST_F(Check, StopsWhenItsPackagesCannotBeInstalled) {
