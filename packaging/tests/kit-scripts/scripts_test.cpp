@@ -989,6 +989,39 @@ TEST_F(Release, ReportsAGpgThatCannotListItsKeysAsItself) {
     EXPECT_EQ(ran.out, "");
     EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(listing(), before_);
+    EXPECT_EQ(tools_.read("configured"), "") << "built before it refused";
+}
+
+// A key that can only certify, with no subkey that signs: gpg's own
+// words and the release's, which names the key, before anything is built.
+TEST_F(Release, RefusesAKeyThatCannotSignBeforeItBuilds) {
+    const std::string home = tools_.path() + "/gnupg";
+    const Keyring keyring(home);
+    ASSERT_EQ(run_tool({GPG, "--batch", "--passphrase", "", "--quick-gen-key", "omer test <test@example.org>", "ed25519",
+                        "cert", "never"},
+                       keyring.env())
+                  .status,
+              0);
+    const std::string fingerprint = [&] {
+        for (const std::string& line :
+             lines_of(run_tool({GPG, "--batch", "--with-colons", "--fingerprint", "test@example.org"}, keyring.env()).out))
+            if (line.rfind("fpr:", 0) == 0)
+                return line.substr(line.rfind(':', line.size() - 2) + 1, 40);
+        return std::string();
+    }();
+    ASSERT_EQ(fingerprint.size(), 40u);
+    std::vector<std::string> env = keyring.env();
+    env.push_back("OMER_SIGNING_KEY=test@example.org");
+    env.push_back("OMER_MAINTAINER=Jane Doe <jane@example.org>");
+    Outcome ran = release(env);
+    EXPECT_THAT(ran.err, testing::StartsWith("gpg: ")) << ran.err;
+    EXPECT_THAT(ran.err, testing::EndsWith("\npackaging/scripts/release: gpg cannot sign with "
+                                           "OMER_SIGNING_KEY=test@example.org, the key " +
+                                           fingerprint + "\n"));
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(listing(), before_);
+    EXPECT_EQ(tools_.read("configured"), "") << "built before it refused";
 }
 
 // The packages' maintainer and home page reach each build of the kit.
