@@ -1104,6 +1104,7 @@ struct DirtyTree {
     bool through_link = false;  // the release started through a link to the tree
     bool root_alone = false;    // what only root can set up
     std::vector<std::string> env = {};  // what the release is run with, beside its cache
+    bool script_through_link = false;  // started through a link to the script, from another folder
 };
 
 std::ostream& operator<<(std::ostream& os, const DirtyTree& c) { return os << c.name; }
@@ -1139,6 +1140,11 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
     if (GetParam().through_link) {
         fs::create_directory_symlink(tree_.path(), tools_.path() + "/tree");
         what.argv[0] = tools_.path() + "/tree/packaging/scripts/release";
+    }
+    if (GetParam().script_through_link) {
+        fs::create_directory(tools_.path() + "/bin");
+        fs::create_symlink(tree_.path() + "/packaging/scripts/release", tools_.path() + "/bin/release");
+        what.argv[0] = tools_.path() + "/bin/release";
     }
     Outcome ran = run_program(what);
     EXPECT_EQ(ran.err, replaced(GetParam().err, "TREE", tree_.path()));
@@ -1183,6 +1189,7 @@ const DirtyTree kReleaseOfACommitCases[] = {
      "git config core.fileMode false && chmod -x tools/run && rm notes-private.txt", "", 0},
     {"TreeThroughALink", "echo edited >README.md && rm notes-private.txt",
      "packaging/scripts/release: the release is of the commit, without these changes:\n M README.md\n", 0, true},
+    {"ScriptThroughALinkFromAnotherFolder", "rm notes-private.txt", "", 0, false, false, {}, true},
     {"FactsEdited", "echo '# edited' >>facts.cmake && rm notes-private.txt",
      "packaging/scripts/release: the release is of the commit, without these changes:\n M facts.cmake\n"
      "packaging/scripts/release: facts.cmake differs from the commit's, whose release this is\n",
