@@ -748,6 +748,7 @@ struct Refused {
     const char* folder;  // beside the user's folder, or "" for it
     const char* err;
     const char* facts = "";  // CMake lines after the tree's facts
+    bool through_link = false;  // FOLDER a link, outside the user's folder, to the folder named, REAL
 };
 
 std::ostream& operator<<(std::ostream& os, const Refused& c) { return os << c.name; }
@@ -762,11 +763,18 @@ TEST_P(ReleaseRefuses, NamesTheSettingBeforeItInstallsAnything) {
     std::vector<std::string> env = {"NOT_INSTALLED=1"};
     for (const std::string& setting : row.env)
         env.push_back(replaced(setting, "LATER", later));
-    const std::string out = *row.folder == '\0' ? folder() : folder() + "/" + row.folder;
+    std::string out = *row.folder == '\0' ? folder() : folder() + "/" + row.folder;
+    const std::string real = tools_.path() + "/" + row.folder;
+    if (row.through_link) {
+        fs::create_directory(real);
+        out = tools_.path() + "/to-folder";
+        fs::create_directory_symlink(real, out);
+    }
     Outcome ran = release(env, {out});
-    std::string err = replaced(replaced(replaced(row.err, "OUT", out), "LATER", later), "NOW", now);
+    const std::string given = replaced(replaced(row.err, "OUT", out), "REAL", real);
+    std::string err = replaced(replaced(given, "LATER", later), "NOW", now);
     if (ran.err != err)  // the clock may have moved on by a second
-        err = replaced(replaced(replaced(row.err, "OUT", out), "LATER", later), "NOW", std::to_string(std::stoll(now) + 1));
+        err = replaced(replaced(given, "LATER", later), "NOW", std::to_string(std::stoll(now) + 1));
     EXPECT_EQ(ran, (Outcome{"", err, 1}));
     EXPECT_EQ(tools_.read("apt-get.log"), "") << "installed before it refused";
     EXPECT_EQ(listing(), before_);
@@ -805,6 +813,8 @@ const Refused kReleaseRefusesCases[] = {
     {"FolderOfShellAndGlobCharacters", {}, ";[x]*?$(id)", "packaging/scripts/release: FOLDER OUT" OMER_NOT_CARRIED},
     {"FolderWithABackslash", {}, "a\\b", "packaging/scripts/release: FOLDER OUT" OMER_NOT_CARRIED},
     {"FolderWithAQuote", {}, "it's", "packaging/scripts/release: FOLDER OUT" OMER_NOT_CARRIED},
+    {"FolderThroughALinkToShellAndGlobCharacters", {}, ";[x]*?$(id)",
+     "packaging/scripts/release: FOLDER OUT, whose real path is REAL," OMER_NOT_CARRIED, "", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, ReleaseRefuses, testing::ValuesIn(kReleaseRefusesCases), row_name);
