@@ -749,6 +749,7 @@ struct Refused {
     const char* err;
     const char* facts = "";  // CMake lines after the tree's facts
     bool through_link = false;  // FOLDER a link, outside the user's folder, to the folder named, REAL
+    const char* tree = "";  // a folder outside the user's that the tree is copied into, as TREE
 };
 
 std::ostream& operator<<(std::ostream& os, const Refused& c) { return os << c.name; }
@@ -770,8 +771,16 @@ TEST_P(ReleaseRefuses, NamesTheSettingBeforeItInstallsAnything) {
         out = tools_.path() + "/to-folder";
         fs::create_directory_symlink(real, out);
     }
-    Outcome ran = release(env, {out});
-    const std::string given = replaced(replaced(row.err, "OUT", out), "REAL", real);
+    Command what = script_command({"packaging/scripts/release", out}, env);
+    what.env.push_back("OMER_LIBC6_CACHE=" + tools_.path() + "/libc6");
+    const std::string moved = tools_.path() + "/" + row.tree + "/omer";
+    if (*row.tree != '\0') {
+        fs::create_directories(moved);
+        fs::copy(tree_.path(), moved, fs::copy_options::recursive);
+        what.argv[0] = moved + "/packaging/scripts/release";
+    }
+    Outcome ran = run_program(what);
+    const std::string given = replaced(replaced(replaced(row.err, "OUT", out), "REAL", real), "TREE", moved);
     std::string err = replaced(replaced(given, "LATER", later), "NOW", now);
     if (ran.err != err)  // the clock may have moved on by a second
         err = replaced(replaced(given, "LATER", later), "NOW", std::to_string(std::stoll(now) + 1));
@@ -815,6 +824,8 @@ const Refused kReleaseRefusesCases[] = {
     {"FolderWithAQuote", {}, "it's", "packaging/scripts/release: FOLDER OUT" OMER_NOT_CARRIED},
     {"FolderThroughALinkToShellAndGlobCharacters", {}, ";[x]*?$(id)",
      "packaging/scripts/release: FOLDER OUT, whose real path is REAL," OMER_NOT_CARRIED, "", true},
+    {"TreeOfShellAndGlobCharacters", {}, "", "packaging/scripts/release: the tree TREE" OMER_NOT_CARRIED, "", false,
+     ";[x]*?$(id)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, ReleaseRefuses, testing::ValuesIn(kReleaseRefusesCases), row_name);
