@@ -764,6 +764,8 @@ struct Refused {
     const char* folder;  // beside the user's folder, or "" for it
     const char* err;
     const char* facts = "";  // CMake lines after the tree's facts
+    bool through_link = false;  // FOLDER a link, outside the user's folder, to the folder named, REAL
+    const char* tree = "";  // a folder outside the user's that the tree is copied into, as TREE
 };
 
 std::ostream& operator<<(std::ostream& os, const Refused& c) { return os << c.name; }
@@ -778,11 +780,26 @@ TEST_P(ReleaseRefuses, NamesTheSettingBeforeItInstallsAnything) {
     std::vector<std::string> env = {"NOT_INSTALLED=1"};
     for (const std::string& setting : row.env)
         env.push_back(replaced(setting, "LATER", later));
-    const std::string out = *row.folder == '\0' ? folder() : folder() + "/" + row.folder;
-    Outcome ran = release(env, {out});
-    std::string err = replaced(replaced(replaced(row.err, "OUT", out), "LATER", later), "NOW", now);
+    std::string out = *row.folder == '\0' ? folder() : folder() + "/" + row.folder;
+    const std::string real = tools_.path() + "/" + row.folder;
+    if (row.through_link) {
+        fs::create_directory(real);
+        out = tools_.path() + "/to-folder";
+        fs::create_directory_symlink(real, out);
+    }
+    Command what = script_command({"packaging/scripts/release", out}, env);
+    what.env.push_back("OMER_LIBC6_CACHE=" + tools_.path() + "/libc6");
+    const std::string moved = tools_.path() + "/" + row.tree + "/omer";
+    if (*row.tree != '\0') {
+        fs::create_directories(moved);
+        fs::copy(tree_.path(), moved, fs::copy_options::recursive);
+        what.argv[0] = moved + "/packaging/scripts/release";
+    }
+    Outcome ran = run_program(what);
+    const std::string given = replaced(replaced(replaced(row.err, "OUT", out), "REAL", real), "TREE", moved);
+    std::string err = replaced(replaced(given, "LATER", later), "NOW", now);
     if (ran.err != err)  // the clock may have moved on by a second
-        err = replaced(replaced(replaced(row.err, "OUT", out), "LATER", later), "NOW", std::to_string(std::stoll(now) + 1));
+        err = replaced(replaced(given, "LATER", later), "NOW", std::to_string(std::stoll(now) + 1));
     EXPECT_EQ(ran, (Outcome{"", err, 1}));
     EXPECT_EQ(tools_.read("apt-get.log"), "") << "installed before it refused";
     EXPECT_EQ(listing(), before_);
@@ -812,11 +829,19 @@ const Refused kReleaseRefusesCases[] = {
      "packaging/scripts/release: OMER_APT_URL=ftp://example.org/apt" OMER_NO_URI},
     {"AptUrlWithAHostMissing", {"OMER_SIGNING_KEY=k", "OMER_APT_URL=https:///apt"}, "",
      "packaging/scripts/release: OMER_APT_URL=https:///apt" OMER_NO_URI},
+    {"AptUrlWithABlank", {"OMER_SIGNING_KEY=k", "OMER_APT_URL=https://example.org/my apt"}, "",
+     "packaging/scripts/release: OMER_APT_URL=https://example.org/my apt" OMER_NO_URI},
+    {"AptUrlOfARelativeFile", {"OMER_SIGNING_KEY=k", "OMER_APT_URL=file:srv/apt"}, "",
+     "packaging/scripts/release: OMER_APT_URL=file:srv/apt" OMER_NO_URI},
     {"AptUrlOfTwoLines", {"OMER_SIGNING_KEY=k", "OMER_APT_URL=https://a.example\nhttps://b.example"}, "",
      "packaging/scripts/release: OMER_APT_URL=https://a.example\nhttps://b.example" OMER_NO_URI},
     {"FolderOfShellAndGlobCharacters", {}, ";[x]*?$(id)", "packaging/scripts/release: FOLDER OUT" OMER_NOT_CARRIED},
     {"FolderWithABackslash", {}, "a\\b", "packaging/scripts/release: FOLDER OUT" OMER_NOT_CARRIED},
     {"FolderWithAQuote", {}, "it's", "packaging/scripts/release: FOLDER OUT" OMER_NOT_CARRIED},
+    {"FolderThroughALinkToShellAndGlobCharacters", {}, ";[x]*?$(id)",
+     "packaging/scripts/release: FOLDER OUT, whose real path is REAL," OMER_NOT_CARRIED, "", true},
+    {"TreeOfShellAndGlobCharacters", {}, "", "packaging/scripts/release: the tree TREE" OMER_NOT_CARRIED, "", false,
+     ";[x]*?$(id)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, ReleaseRefuses, testing::ValuesIn(kReleaseRefusesCases), row_name);
@@ -1005,6 +1030,39 @@ TEST_F(Release, ReportsAGpgThatCannotListItsKeysAsItself) {
     EXPECT_EQ(ran.out, "");
     EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(listing(), before_);
+    EXPECT_EQ(tools_.read("configured"), "") << "built before it refused";
+}
+
+// A key that can only certify, with no subkey that signs: gpg's own
+// words and the release's, which names the key, before anything is built.
+TEST_F(Release, RefusesAKeyThatCannotSignBeforeItBuilds) {
+    const std::string home = tools_.path() + "/gnupg";
+    const Keyring keyring(home);
+    ASSERT_EQ(run_tool({GPG, "--batch", "--passphrase", "", "--quick-gen-key", "omer test <test@example.org>", "ed25519",
+                        "cert", "never"},
+                       keyring.env())
+                  .status,
+              0);
+    const std::string fingerprint = [&] {
+        for (const std::string& line :
+             lines_of(run_tool({GPG, "--batch", "--with-colons", "--fingerprint", "test@example.org"}, keyring.env()).out))
+            if (line.rfind("fpr:", 0) == 0)
+                return line.substr(line.rfind(':', line.size() - 2) + 1, 40);
+        return std::string();
+    }();
+    ASSERT_EQ(fingerprint.size(), 40u);
+    std::vector<std::string> env = keyring.env();
+    env.push_back("OMER_SIGNING_KEY=test@example.org");
+    env.push_back("OMER_MAINTAINER=Jane Doe <jane@example.org>");
+    Outcome ran = release(env);
+    EXPECT_THAT(ran.err, testing::StartsWith("gpg: ")) << ran.err;
+    EXPECT_THAT(ran.err, testing::EndsWith("\npackaging/scripts/release: gpg cannot sign with "
+                                           "OMER_SIGNING_KEY=test@example.org, the key " +
+                                           fingerprint + "\n"));
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(listing(), before_);
+    EXPECT_EQ(tools_.read("configured"), "") << "built before it refused";
 }
 
 // The packages' maintainer and home page reach each build of the kit.
@@ -1087,6 +1145,7 @@ struct DirtyTree {
     bool through_link = false;  // the release started through a link to the tree
     bool root_alone = false;    // what only root can set up
     std::vector<std::string> env = {};  // what the release is run with, beside its cache
+    bool script_through_link = false;  // started through a link to the script, from another folder
 };
 
 std::ostream& operator<<(std::ostream& os, const DirtyTree& c) { return os << c.name; }
@@ -1122,6 +1181,11 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
     if (GetParam().through_link) {
         fs::create_directory_symlink(tree_.path(), tools_.path() + "/tree");
         what.argv[0] = tools_.path() + "/tree/packaging/scripts/release";
+    }
+    if (GetParam().script_through_link) {
+        fs::create_directory(tools_.path() + "/bin");
+        fs::create_symlink(tree_.path() + "/packaging/scripts/release", tools_.path() + "/bin/release");
+        what.argv[0] = tools_.path() + "/bin/release";
     }
     Outcome ran = run_program(what);
     EXPECT_EQ(ran.err, replaced(GetParam().err, "TREE", tree_.path()));
@@ -1166,6 +1230,7 @@ const DirtyTree kReleaseOfACommitCases[] = {
      "git config core.fileMode false && chmod -x tools/run && rm notes-private.txt", "", 0},
     {"TreeThroughALink", "echo edited >README.md && rm notes-private.txt",
      "packaging/scripts/release: the release is of the commit, without these changes:\n M README.md\n", 0, true},
+    {"ScriptThroughALinkFromAnotherFolder", "rm notes-private.txt", "", 0, false, false, {}, true},
     {"FactsEdited", "echo '# edited' >>facts.cmake && rm notes-private.txt",
      "packaging/scripts/release: the release is of the commit, without these changes:\n M facts.cmake\n"
      "packaging/scripts/release: facts.cmake differs from the commit's, whose release this is\n",
