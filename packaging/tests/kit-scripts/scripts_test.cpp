@@ -1115,6 +1115,15 @@ const RefusedSettingCase kRefusedSettingCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Settings, ReleaseRefusesSetting, testing::ValuesIn(kRefusedSettingCases), row_name);
 
+// Without the placeholder, a signed release could not tell it.
+TEST_F(Release, StopsWhereTheKitsFactsNameNoPlaceholder) {
+    write_kit_facts(tree_.path(), "unset(OMER_PLACEHOLDER_MAINTAINER)\n");
+    EXPECT_EQ(release({"OMER_SIGNING_KEY=test@example.org", "OMER_MAINTAINER=Placeholder <placeholder@example.org>"}),
+              (Outcome{"", "packaging/scripts/release: facts.cmake names no OMER_PLACEHOLDER_MAINTAINER\n", 1}));
+    EXPECT_EQ(listing(), before_);
+    EXPECT_EQ(tools_.read("apt-get.log"), "") << "installed before it refused";
+}
+
 // A repository's address without a key to sign it is refused before
 // anything is made.
 TEST_F(Release, RefusesAnAptAddressWithoutASigningKey) {
