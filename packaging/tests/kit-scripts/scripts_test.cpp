@@ -342,8 +342,8 @@ class Release : public ScriptTree {
         for (const char* tool : {"cmake", "cpack", "dpkg", "apt-get", "zip", "mformat", "mcopy", "tar", "gzip",
                                  "sha256sum", "git", "dpkg-query", "apt-cache", "id"})
             fs::create_symlink(standin, tools_.path() + "/" + tool);
-        copy_scripts({"packaging/scripts/release", "packaging/scripts/sources", "scripts/ports", "cmake/ports.cmake",
-                      "scripts/install-packages"});
+        copy_scripts({"packaging/scripts/release", "packaging/scripts/work-folder", "packaging/scripts/sources",
+                      "scripts/ports", "cmake/ports.cmake", "scripts/install-packages"});
         for (const char* script : {"apt-repository", "archive-keyring"})
             fs::copy_file(std::string(SOURCE_DIR "/packaging/tests/kit-scripts/standins/apt/") + script,
                           tree_.path() + "/packaging/scripts/" + script);
@@ -376,6 +376,7 @@ class Release : public ScriptTree {
         "packaging/scripts/archive-keyring",
         "packaging/scripts/release",
         "packaging/scripts/sources",
+        "packaging/scripts/work-folder",
         "scripts/install-packages",
         "scripts/ports"};
 
@@ -1118,8 +1119,8 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
               tarball_listing({"LICENSE", "MANIFEST", "README.md", "cmake/ports.cmake", "cmake/toolchain-cross.cmake",
                                "facts.cmake", "packaging/facts.cmake", "packaging/scripts/apt-repository",
                                "packaging/scripts/archive-keyring", "packaging/scripts/release",
-                               "packaging/scripts/sources", "scripts/install-packages", "scripts/ports",
-                               "tools/run"}));
+                               "packaging/scripts/sources", "packaging/scripts/work-folder",
+                               "scripts/install-packages", "scripts/ports", "tools/run"}));
     const std::string tarball = made() + "/omer-1.2.3.tar.gz";
     EXPECT_EQ(run_tool({"/bin/sh", "-c", "tar -xOzf \"$0\" omer-1.2.3/README.md", tarball}).out, "omer\n");
     EXPECT_EQ(run_tool({"/bin/sh", "-c", "tar -tvzf \"$0\" omer-1.2.3/tools/run | cut -c1-10", tarball}).out,
@@ -1162,6 +1163,7 @@ const DirtyTree kReleaseOfACommitCases[] = {
     OMER_EDITED_IN_THE_TREE("PortsScriptEdited", "scripts/ports"),
     OMER_EDITED_IN_THE_TREE("InstallPackagesEdited", "scripts/install-packages"),
     OMER_EDITED_IN_THE_TREE("ReleaseScriptEdited", "packaging/scripts/release"),
+    OMER_EDITED_IN_THE_TREE("WorkFolderScriptEdited", "packaging/scripts/work-folder"),
     OMER_EDITED_IN_THE_TREE("AptRepositoryScriptEdited", "packaging/scripts/apt-repository"),
     OMER_EDITED_IN_THE_TREE("ArchiveKeyringScriptEdited", "packaging/scripts/archive-keyring"),
     {"BrokenRepository", "rm -r .git/objects/?? && rm notes-private.txt",
@@ -1201,13 +1203,16 @@ INSTANTIATE_TEST_SUITE_P(Trees, ReleaseOfACommit, testing::ValuesIn(kReleaseOfAC
 // that dpkg-deb packs here: what it would put in its pool for no index,
 // or in the place of another package, it refuses before it signs
 // anything, naming it, and leaves nothing beside the folder it was to
-// make, with a CDPATH exported too.  DEB stands for the second package
-// given, ARCHITECTURES for those of the port table.
+// make, with a CDPATH exported too.  Beside FOLDER, the work folder that
+// a killed run left is removed first, and one that a run under way holds
+// is left.  FIRST and DEB stand for the packages given, ARCHITECTURES for
+// those of the port table, WORK for the folder that FOLDER is made in.
 struct RepositoryRefusal {
     const char* name;
     const char* second;  // the fields of the second package, after omer_1.0_amd64's
     const char* err;
     bool cdpath = false;  // FOLDER given as sub/repository, where a folder of CDPATH holds a sub/ too
+    const char* swept = "";  // what it says of the work folders beside FOLDER, where there are such
 };
 
 std::ostream& operator<<(std::ostream& os, const RepositoryRefusal& c) { return os << c.name; }
@@ -1248,11 +1253,31 @@ TEST_P(AptRepositoryRefuses, APackageThatItWouldListWrongly) {
         architectures += ' ';
         architectures += words(line).at(0);
     }
-    const std::string err = replaced(replaced(GetParam().err, "DEB", second), "ARCHITECTURES", architectures);
+    // The work folder of a run that was killed, and of one under way.
+    const std::string killed = work_.path() + "/.omer-apt-repository-work.killed";
+    const std::string under_way = work_.path() + "/.omer-apt-repository-work.underway";
+    int lock = -1;
+    if (*GetParam().swept != '\0') {
+        fs::create_directories(killed + "/pool");
+        fs::create_directories(under_way);
+        lock = open(under_way.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    }
+    const std::string err =
+        replaced(replaced(replaced(GetParam().err, "DEB", second), "FIRST", first), "ARCHITECTURES", architectures);
     Outcome ran = run_tool({"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", work_.path(),
                             SOURCE_DIR "/packaging/scripts/apt-repository", repository, first, second},
                            env);
-    EXPECT_EQ(ran, (Outcome{"", "packaging/scripts/apt-repository: " + err + "\n", 1}));
+    if (lock >= 0) {
+        close(lock);
+        EXPECT_FALSE(fs::exists(killed));
+        EXPECT_TRUE(fs::is_directory(under_way));
+        fs::remove_all(under_way);
+    }
+    EXPECT_EQ(ran, (Outcome{"", replaced(GetParam().swept, "WORK", work_.path()) +
+                                    "packaging/scripts/apt-repository: " + err + "\n",
+                            1}));
     if (GetParam().cdpath) {
         EXPECT_TRUE(fs::is_empty(work_.path() + "/sub"));
         EXPECT_TRUE(fs::is_empty(work_.path() + "/elsewhere/sub"));
@@ -1266,9 +1291,15 @@ const RepositoryRefusal kAptRepositoryRefusals[] = {
     {"ArchitectureOutsideItsList", "Package: omer\nVersion: 1.0\nArchitecture: mips64el\n",
      "DEB is of mips64el, which is not among the repository's: ARCHITECTURES"},
     {"TwoFilesOfOnePackagesName", "Package: omer\nVersion: 1.0\nArchitecture: amd64\n",
-     "two packages are omer_1.0_amd64.deb"},
+     "FIRST and DEB are both omer_1.0_amd64.deb"},
     {"TwoFilesOfOnePackagesNameWithCdpathExported", "Package: omer\nVersion: 1.0\nArchitecture: amd64\n",
-     "two packages are omer_1.0_amd64.deb", true},
+     "FIRST and DEB are both omer_1.0_amd64.deb", true},
+    {"ArchitectureOutsideItsListWhereAKilledRunLeftItsWorkFolder",
+     "Package: omer\nVersion: 1.0\nArchitecture: mips64el\n",
+     "DEB is of mips64el, which is not among the repository's: ARCHITECTURES", false,
+     "packaging/scripts/apt-repository: removed WORK/.omer-apt-repository-work.killed, which a run of apt-repository "
+     "that was killed left\npackaging/scripts/apt-repository: WORK/.omer-apt-repository-work.underway is the work "
+     "folder of a run of apt-repository under way\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Packages, AptRepositoryRefuses, testing::ValuesIn(kAptRepositoryRefusals), row_name);
