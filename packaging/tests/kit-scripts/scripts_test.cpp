@@ -1195,6 +1195,10 @@ const DirtyTree kReleaseOfACommitCases[] = {
     {"CompilerFlagsAndToolchainForCmake", "rm notes-private.txt", "", 0, false, false,
      {"CC=clang", "CXX=clang++", "CFLAGS=-O0", "CXXFLAGS=-O0", "LDFLAGS=-Wl,-z,now",
       "CMAKE_TOOLCHAIN_FILE=/nonexistent.cmake", "CMAKE_INSTALL_MODE=ABS_SYMLINK"}},
+    {"SearchPathsOfTheCompilersAndCmake", "rm notes-private.txt", "", 0, false, false,
+     {"CPATH=/nonexistent", "C_INCLUDE_PATH=/nonexistent", "CPLUS_INCLUDE_PATH=/nonexistent",
+      "LIBRARY_PATH=/nonexistent", "GCC_EXEC_PREFIX=/nonexistent/", "COMPILER_PATH=/nonexistent",
+      "CMAKE_PREFIX_PATH=/nonexistent", "CMAKE_PROGRAM_PATH=/nonexistent", "CMAKE_APPBUNDLE_PATH=/nonexistent"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Trees, ReleaseOfACommit, testing::ValuesIn(kReleaseOfACommitCases), row_name);
