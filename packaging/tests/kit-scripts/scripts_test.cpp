@@ -571,6 +571,16 @@ TEST_F(Release, TakesNoFolderFromCdpath) {
     EXPECT_EQ(sorted_paths(tools_.path() + "/elsewhere"), std::vector<std::string>{"packaging"});
 }
 
+// What the builds' tools say where they succeed is none of the release's
+// lines, on either output.
+TEST_F(Release, SaysNothingOfWhatItsBuildsToolsSayWhereTheySucceed) {
+    Outcome quiet = release();
+    fs::rename(made(), folder() + "/quiet");
+    Outcome chatty = release({"CHATTY=cmake cpack"});
+    EXPECT_EQ(chatty, quiet);
+    EXPECT_EQ(chatty.err, "");
+}
+
 // A run killed outright leaves its work folder; the next run removes it,
 // and leaves that of a run under way, which holds its lock, and, where
 // root can make one, that of another user.  A user who is not root makes
@@ -677,6 +687,13 @@ const ReleaseFailure kReleaseFailsCases[] = {
     {"Gzip", {"FAIL_TOOL=gzip"}, {"", "gzip: failed as asked\n", 1}},
     {"Build", {"FAIL_TOOL=cmake"}, {"", "cmake: failed as asked\n", 1}},
     {"Package", {"FAIL_TOOL=cpack"}, {"", "cpack: failed as asked\n", 1}},
+    // A build's tool says what it did where it fails, on either output.
+    {"BuildThatSaysWhatItDid",
+     {"FAIL_TOOL=cmake", "CHATTY=cmake"},
+     {"", "cmake: what it does, on its output\ncmake: what it does, on its error output\ncmake: failed as asked\n", 1}},
+    {"PackageThatSaysWhatItDid",
+     {"FAIL_TOOL=cpack", "CHATTY=cpack"},
+     {"", "cpack: what it does, on its output\ncpack: what it does, on its error output\ncpack: failed as asked\n", 1}},
     {"Zip", {"FAIL_TOOL=zip"}, {"", "zip: failed as asked\n", 1}},
     {"Floppy", {"FAIL_TOOL=mformat"}, {"", "mformat: failed as asked\n", 1}},
     {"ShortWriteOnTheFloppy",
