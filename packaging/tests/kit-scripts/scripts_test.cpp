@@ -650,6 +650,7 @@ struct ReleaseFailure {
     int signal = 0;  // sent once the stand-in that BLOCK_TOOL names waits
     const char* taken = "";  // what is left in the folder beside what it held
     bool cached = false;  // the cache holds every package the release fetches
+    bool lingers = false;  // a child of the tool that LINGER names outlives the signal
 };
 
 std::ostream& operator<<(std::ostream& os, const ReleaseFailure& c) { return os << c.name; }
@@ -679,6 +680,11 @@ TEST_P(ReleaseFails, LeavesTheFolderAsItWas) {
     Outcome expected = GetParam().ran;
     expected.err = replaced(expected.err, "FOLDER", folder());
     EXPECT_EQ(run_program(what), expected);
+    if (GetParam().lingers) {
+        for (int waited = 0; waited < 100 && !fs::exists(tools_.path() + "/lingered"); ++waited)
+            usleep(100000);
+        EXPECT_TRUE(fs::exists(tools_.path() + "/lingered"));
+    }
     EXPECT_EQ(listing(), before_ + GetParam().taken);
 }
 
@@ -722,6 +728,9 @@ const ReleaseFailure kReleaseFailsCases[] = {
     {"InterruptedInAPackage", {"BLOCK_TOOL=cpack"}, {"", "", 130}, SIGINT},
     {"TerminatedInAZip", {"BLOCK_TOOL=zip"}, {"", "Terminated\n", 143}, SIGTERM},
     {"HungUpInAPackage", {"BLOCK_TOOL=cpack"}, {"", "Hangup\n", 129}, SIGHUP},
+    // What a child of a tool writes in the work folder once the release
+    // has had its signal goes with the work folder.
+    {"InterruptedWhereAToolsChildLingers", {"BLOCK_TOOL=cpack", "LINGER=cpack"}, {"", "", 130}, SIGINT, "", false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, ReleaseFails, testing::ValuesIn(kReleaseFailsCases), row_name);
