@@ -358,8 +358,8 @@ class Release : public ScriptTree {
         for (const char* tool : {"cmake", "cpack", "dpkg", "apt-get", "zip", "mformat", "mcopy", "tar", "gzip",
                                  "sha256sum", "git", "dpkg-query", "apt-cache", "id"})
             fs::create_symlink(standin, tools_.path() + "/" + tool);
-        copy_scripts({"packaging/scripts/release", "packaging/scripts/sources", "scripts/ports", "cmake/ports.cmake",
-                      "scripts/install-packages"});
+        copy_scripts({"packaging/scripts/release", "packaging/scripts/work-folder", "packaging/scripts/sources",
+                      "scripts/ports", "cmake/ports.cmake", "scripts/install-packages"});
         for (const char* script : {"apt-repository", "archive-keyring"})
             fs::copy_file(std::string(SOURCE_DIR "/packaging/tests/kit-scripts/standins/apt/") + script,
                           tree_.path() + "/packaging/scripts/" + script);
@@ -392,6 +392,7 @@ class Release : public ScriptTree {
         "packaging/scripts/archive-keyring",
         "packaging/scripts/release",
         "packaging/scripts/sources",
+        "packaging/scripts/work-folder",
         "scripts/install-packages",
         "scripts/ports"};
 
@@ -586,6 +587,16 @@ TEST_F(Release, TakesNoFolderFromCdpath) {
     EXPECT_EQ(sorted_paths(tools_.path() + "/elsewhere"), std::vector<std::string>{"packaging"});
 }
 
+// What the builds' tools say where they succeed is none of the release's
+// lines, on either output.
+TEST_F(Release, SaysNothingOfWhatItsBuildsToolsSayWhereTheySucceed) {
+    Outcome quiet = release();
+    fs::rename(made(), folder() + "/quiet");
+    Outcome chatty = release({"CHATTY=cmake cpack"});
+    EXPECT_EQ(chatty, quiet);
+    EXPECT_EQ(chatty.err, "");
+}
+
 // A run killed outright leaves its work folder; the next run removes it,
 // and leaves that of a run under way, which holds its lock, and, where
 // root can make one, that of another user.  A user who is not root makes
@@ -655,6 +666,7 @@ struct ReleaseFailure {
     int signal = 0;  // sent once the stand-in that BLOCK_TOOL names waits
     const char* taken = "";  // what is left in the folder beside what it held
     bool cached = false;  // the cache holds every package the release fetches
+    bool lingers = false;  // a child of the tool that LINGER names outlives the signal
 };
 
 std::ostream& operator<<(std::ostream& os, const ReleaseFailure& c) { return os << c.name; }
@@ -684,6 +696,11 @@ TEST_P(ReleaseFails, LeavesTheFolderAsItWas) {
     Outcome expected = GetParam().ran;
     expected.err = replaced(expected.err, "FOLDER", folder());
     EXPECT_EQ(run_program(what), expected);
+    if (GetParam().lingers) {
+        for (int waited = 0; waited < 100 && !fs::exists(tools_.path() + "/lingered"); ++waited)
+            usleep(100000);
+        EXPECT_TRUE(fs::exists(tools_.path() + "/lingered"));
+    }
     EXPECT_EQ(listing(), before_ + GetParam().taken);
 }
 
@@ -692,6 +709,13 @@ const ReleaseFailure kReleaseFailsCases[] = {
     {"Gzip", {"FAIL_TOOL=gzip"}, {"", "gzip: failed as asked\n", 1}},
     {"Build", {"FAIL_TOOL=cmake"}, {"", "cmake: failed as asked\n", 1}},
     {"Package", {"FAIL_TOOL=cpack"}, {"", "cpack: failed as asked\n", 1}},
+    // A build's tool says what it did where it fails, on either output.
+    {"BuildThatSaysWhatItDid",
+     {"FAIL_TOOL=cmake", "CHATTY=cmake"},
+     {"", "cmake: what it does, on its output\ncmake: what it does, on its error output\ncmake: failed as asked\n", 1}},
+    {"PackageThatSaysWhatItDid",
+     {"FAIL_TOOL=cpack", "CHATTY=cpack"},
+     {"", "cpack: what it does, on its output\ncpack: what it does, on its error output\ncpack: failed as asked\n", 1}},
     {"Zip", {"FAIL_TOOL=zip"}, {"", "zip: failed as asked\n", 1}},
     {"Floppy", {"FAIL_TOOL=mformat"}, {"", "mformat: failed as asked\n", 1}},
     {"ShortWriteOnTheFloppy",
@@ -720,6 +744,9 @@ const ReleaseFailure kReleaseFailsCases[] = {
     {"InterruptedInAPackage", {"BLOCK_TOOL=cpack"}, {"", "", 130}, SIGINT},
     {"TerminatedInAZip", {"BLOCK_TOOL=zip"}, {"", "Terminated\n", 143}, SIGTERM},
     {"HungUpInAPackage", {"BLOCK_TOOL=cpack"}, {"", "Hangup\n", 129}, SIGHUP},
+    // What a child of a tool writes in the work folder once the release
+    // has had its signal goes with the work folder.
+    {"InterruptedWhereAToolsChildLingers", {"BLOCK_TOOL=cpack", "LINGER=cpack"}, {"", "", 130}, SIGINT, "", false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, ReleaseFails, testing::ValuesIn(kReleaseFailsCases), row_name);
@@ -1207,8 +1234,8 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
               tarball_listing({"LICENSE", "MANIFEST", "README.md", "cmake/ports.cmake", "cmake/toolchain-cross.cmake",
                                "facts.cmake", "packaging/facts.cmake", "packaging/scripts/apt-repository",
                                "packaging/scripts/archive-keyring", "packaging/scripts/release",
-                               "packaging/scripts/sources", "scripts/install-packages", "scripts/ports",
-                               "tools/run"}));
+                               "packaging/scripts/sources", "packaging/scripts/work-folder",
+                               "scripts/install-packages", "scripts/ports", "tools/run"}));
     const std::string tarball = made() + "/omer-1.2.3.tar.gz";
     EXPECT_EQ(run_tool({"/bin/sh", "-c", "tar -xOzf \"$0\" omer-1.2.3/README.md", tarball}).out, "omer\n");
     EXPECT_EQ(run_tool({"/bin/sh", "-c", "tar -tvzf \"$0\" omer-1.2.3/tools/run | cut -c1-10", tarball}).out,
@@ -1252,6 +1279,7 @@ const DirtyTree kReleaseOfACommitCases[] = {
     OMER_EDITED_IN_THE_TREE("PortsScriptEdited", "scripts/ports"),
     OMER_EDITED_IN_THE_TREE("InstallPackagesEdited", "scripts/install-packages"),
     OMER_EDITED_IN_THE_TREE("ReleaseScriptEdited", "packaging/scripts/release"),
+    OMER_EDITED_IN_THE_TREE("WorkFolderScriptEdited", "packaging/scripts/work-folder"),
     OMER_EDITED_IN_THE_TREE("AptRepositoryScriptEdited", "packaging/scripts/apt-repository"),
     OMER_EDITED_IN_THE_TREE("ArchiveKeyringScriptEdited", "packaging/scripts/archive-keyring"),
     {"BrokenRepository", "rm -r .git/objects/?? && rm notes-private.txt",
@@ -1283,6 +1311,10 @@ const DirtyTree kReleaseOfACommitCases[] = {
     {"CompilerFlagsAndToolchainForCmake", "rm notes-private.txt", "", 0, false, false,
      {"CC=clang", "CXX=clang++", "CFLAGS=-O0", "CXXFLAGS=-O0", "LDFLAGS=-Wl,-z,now",
       "CMAKE_TOOLCHAIN_FILE=/nonexistent.cmake", "CMAKE_INSTALL_MODE=ABS_SYMLINK"}},
+    {"SearchPathsOfTheCompilersAndCmake", "rm notes-private.txt", "", 0, false, false,
+     {"CPATH=/nonexistent", "C_INCLUDE_PATH=/nonexistent", "CPLUS_INCLUDE_PATH=/nonexistent",
+      "LIBRARY_PATH=/nonexistent", "GCC_EXEC_PREFIX=/nonexistent/", "COMPILER_PATH=/nonexistent",
+      "CMAKE_PREFIX_PATH=/nonexistent", "CMAKE_PROGRAM_PATH=/nonexistent", "CMAKE_APPBUNDLE_PATH=/nonexistent"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Trees, ReleaseOfACommit, testing::ValuesIn(kReleaseOfACommitCases), row_name);
@@ -1291,13 +1323,16 @@ INSTANTIATE_TEST_SUITE_P(Trees, ReleaseOfACommit, testing::ValuesIn(kReleaseOfAC
 // that dpkg-deb packs here: what it would put in its pool for no index,
 // or in the place of another package, it refuses before it signs
 // anything, naming it, and leaves nothing beside the folder it was to
-// make, with a CDPATH exported too.  DEB stands for the second package
-// given, ARCHITECTURES for those of the port table.
+// make, with a CDPATH exported too.  Beside FOLDER, the work folder that
+// a killed run left is removed first, and one that a run under way holds
+// is left.  FIRST and DEB stand for the packages given, ARCHITECTURES for
+// those of the port table, WORK for the folder that FOLDER is made in.
 struct RepositoryRefusal {
     const char* name;
     const char* second;  // the fields of the second package, after omer_1.0_amd64's
     const char* err;
     bool cdpath = false;  // FOLDER given as sub/repository, where a folder of CDPATH holds a sub/ too
+    const char* swept = "";  // what it says of the work folders beside FOLDER, where there are such
 };
 
 std::ostream& operator<<(std::ostream& os, const RepositoryRefusal& c) { return os << c.name; }
@@ -1338,11 +1373,31 @@ TEST_P(AptRepositoryRefuses, APackageThatItWouldListWrongly) {
         architectures += ' ';
         architectures += words(line).at(0);
     }
-    const std::string err = replaced(replaced(GetParam().err, "DEB", second), "ARCHITECTURES", architectures);
+    // The work folder of a run that was killed, and of one under way.
+    const std::string killed = work_.path() + "/.omer-apt-repository-work.killed";
+    const std::string under_way = work_.path() + "/.omer-apt-repository-work.underway";
+    int lock = -1;
+    if (*GetParam().swept != '\0') {
+        fs::create_directories(killed + "/pool");
+        fs::create_directories(under_way);
+        lock = open(under_way.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    }
+    const std::string err =
+        replaced(replaced(replaced(GetParam().err, "DEB", second), "FIRST", first), "ARCHITECTURES", architectures);
     Outcome ran = run_tool({"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", work_.path(),
                             SOURCE_DIR "/packaging/scripts/apt-repository", repository, first, second},
                            env);
-    EXPECT_EQ(ran, (Outcome{"", "packaging/scripts/apt-repository: " + err + "\n", 1}));
+    if (lock >= 0) {
+        close(lock);
+        EXPECT_FALSE(fs::exists(killed));
+        EXPECT_TRUE(fs::is_directory(under_way));
+        fs::remove_all(under_way);
+    }
+    EXPECT_EQ(ran, (Outcome{"", replaced(GetParam().swept, "WORK", work_.path()) +
+                                    "packaging/scripts/apt-repository: " + err + "\n",
+                            1}));
     if (GetParam().cdpath) {
         EXPECT_TRUE(fs::is_empty(work_.path() + "/sub"));
         EXPECT_TRUE(fs::is_empty(work_.path() + "/elsewhere/sub"));
@@ -1356,9 +1411,15 @@ const RepositoryRefusal kAptRepositoryRefusals[] = {
     {"ArchitectureOutsideItsList", "Package: omer\nVersion: 1.0\nArchitecture: mips64el\n",
      "DEB is of mips64el, which is not among the repository's: ARCHITECTURES"},
     {"TwoFilesOfOnePackagesName", "Package: omer\nVersion: 1.0\nArchitecture: amd64\n",
-     "two packages are omer_1.0_amd64.deb"},
+     "FIRST and DEB are both omer_1.0_amd64.deb"},
     {"TwoFilesOfOnePackagesNameWithCdpathExported", "Package: omer\nVersion: 1.0\nArchitecture: amd64\n",
-     "two packages are omer_1.0_amd64.deb", true},
+     "FIRST and DEB are both omer_1.0_amd64.deb", true},
+    {"ArchitectureOutsideItsListWhereAKilledRunLeftItsWorkFolder",
+     "Package: omer\nVersion: 1.0\nArchitecture: mips64el\n",
+     "DEB is of mips64el, which is not among the repository's: ARCHITECTURES", false,
+     "packaging/scripts/apt-repository: removed WORK/.omer-apt-repository-work.killed, which a run of apt-repository "
+     "that was killed left\npackaging/scripts/apt-repository: WORK/.omer-apt-repository-work.underway is the work "
+     "folder of a run of apt-repository under way\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Packages, AptRepositoryRefuses, testing::ValuesIn(kAptRepositoryRefusals), row_name);

@@ -282,14 +282,28 @@ TEST_F(AptRepository, KeyringPackageInstallsTheKeyAndASourceThatAptReads) {
     const std::string keyring_deb = made + "/omer-archive-keyring_" + kVersion + "_all.deb";
     ASSERT_TRUE(fs::exists(keyring_deb));
     EXPECT_EQ(run_tool({LINTIAN, "-I", "--pedantic", keyring_deb}).out, "");
-    // The same bytes whatever compression dpkg-deb's environment asks for.
-    const std::string made_anyhow = work_.path() + "/anyhow";
-    fs::create_directory(made_anyhow);
-    EXPECT_EQ(run_tool({SOURCE_DIR "/packaging/scripts/archive-keyring", release_deb("amd64"), key_.exported(),
-                        "file:" + repository(), made_anyhow},
-                       {"SOURCE_DATE_EPOCH=" + kEpoch, "DPKG_DEB_COMPRESSOR_TYPE=gzip", "DPKG_DEB_COMPRESSOR_LEVEL=0"}),
-              (Outcome{"", "", 0}));
-    EXPECT_EQ(read_file(made_anyhow + "/omer-archive-keyring_" + kVersion + "_all.deb"), read_file(keyring_deb));
+    // The same bytes whatever compression dpkg-deb's environment asks
+    // for, and into a folder given by a relative name, where a CDPATH
+    // with "." would have each cd print its folder.
+    struct Anyhow {
+        const char* folder;
+        std::vector<std::string> env;
+    };
+    for (const Anyhow& row : {Anyhow{"anyhow", {"DPKG_DEB_COMPRESSOR_TYPE=gzip", "DPKG_DEB_COMPRESSOR_LEVEL=0"}},
+                              Anyhow{"cdpath", {"CDPATH=.:" + work_.path()}}}) {
+        fs::create_directory(work_.path() + "/" + row.folder);
+        std::vector<std::string> env = row.env;
+        env.push_back("SOURCE_DATE_EPOCH=" + kEpoch);
+        EXPECT_EQ(run_tool({"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", work_.path(),
+                            SOURCE_DIR "/packaging/scripts/archive-keyring", release_deb("amd64"), key_.exported(),
+                            "file:" + repository(), row.folder},
+                           env),
+                  (Outcome{"", "", 0}))
+            << row.folder;
+        EXPECT_EQ(read_file(work_.path() + "/" + row.folder + "/omer-archive-keyring_" + kVersion + "_all.deb"),
+                  read_file(keyring_deb))
+            << row.folder;
+    }
     // Made again where its name is taken, by the package or by a folder:
     // it stops, and what holds the name stays as it was.
     const std::string made_again = work_.path() + "/again";
