@@ -275,6 +275,18 @@ TEST_F(ScriptTree, SourcesTakeNoFolderFromCdpath) {
     }
 }
 
+// Started through a link from another folder: the files of the tree
+// that the script belongs to.
+TEST_F(ScriptTree, SourcesThroughALinkAreThoseOfItsOwnTree) {
+    copy_scripts({"packaging/scripts/sources"});
+    fs::create_directories(tree_.path() + "/src");
+    write_file(tree_.path() + "/src/main.cpp", "x\n");
+    const TempDir elsewhere;
+    fs::create_directories(elsewhere.path() + "/a/b");
+    fs::create_symlink(tree_.path() + "/packaging/scripts/sources", elsewhere.path() + "/a/b/sources");
+    EXPECT_EQ(run_tool({elsewhere.path() + "/a/b/sources"}), (Outcome{"packaging/scripts/sources\nsrc/main.cpp\n", "", 0}));
+}
+
 // Unpacked from the tarball: the files that its MANIFEST lists, and no
 // other that the tree holds.
 TEST_F(ScriptTree, SourcesOfAnUnpackedTarballAreItsManifests) {
@@ -338,6 +350,21 @@ TEST_F(Reproducible, FailsOnAProgramThatHoldsItsFolderAndLeavesNothingBehind) {
 TEST_F(Reproducible, TakesARelativeTmpdirFromWhereItWasStarted) {
     Command what = script_command({"packaging/scripts/reproducible"}, {"TMPDIR=tmp"});
     what.argv.insert(what.argv.begin(), {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", tmp_.path()});
+    EXPECT_EQ(run_program(what), (Outcome{"same bytes: build/packaging/default/program/omer\n"
+                                          "same bytes: build/packaging/windows/program/omer.exe\n"
+                                          "same bytes: build/packaging/dos/program/OMER.COM\n"
+                                          "same bytes: build/packaging/default/omer_1.0.0_amd64.deb\n",
+                                          "", 0}));
+    EXPECT_TRUE(tmp_is_empty());
+}
+
+// Started through a link from another folder: the builds of its own tree.
+TEST_F(Reproducible, BuildsItsOwnTreeWhenStartedThroughALink) {
+    const TempDir elsewhere;
+    fs::create_directories(elsewhere.path() + "/a/b");
+    fs::create_symlink(tree_.path() + "/packaging/scripts/reproducible", elsewhere.path() + "/a/b/reproducible");
+    Command what = script_command({"packaging/scripts/reproducible"}, {"TMPDIR=" + tmp_.path() + "/tmp"});
+    what.argv = {"/bin/sh", "-c", "cd \"$0\" && exec a/b/reproducible", elsewhere.path()};
     EXPECT_EQ(run_program(what), (Outcome{"same bytes: build/packaging/default/program/omer\n"
                                           "same bytes: build/packaging/windows/program/omer.exe\n"
                                           "same bytes: build/packaging/dos/program/OMER.COM\n"
@@ -1333,6 +1360,7 @@ struct RepositoryRefusal {
     const char* err;
     bool cdpath = false;  // FOLDER given as sub/repository, where a folder of CDPATH holds a sub/ too
     const char* swept = "";  // what it says of the work folders beside FOLDER, where there are such
+    bool through_link = false;  // the script started through a link in another folder
 };
 
 std::ostream& operator<<(std::ostream& os, const RepositoryRefusal& c) { return os << c.name; }
@@ -1386,8 +1414,14 @@ TEST_P(AptRepositoryRefuses, APackageThatItWouldListWrongly) {
     }
     const std::string err =
         replaced(replaced(replaced(GetParam().err, "DEB", second), "FIRST", first), "ARCHITECTURES", architectures);
-    Outcome ran = run_tool({"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", work_.path(),
-                            SOURCE_DIR "/packaging/scripts/apt-repository", repository, first, second},
+    const TempDir elsewhere;
+    std::string script = SOURCE_DIR "/packaging/scripts/apt-repository";
+    if (GetParam().through_link) {
+        fs::create_directories(elsewhere.path() + "/a/b");
+        fs::create_symlink(script, elsewhere.path() + "/a/b/apt-repository");
+        script = elsewhere.path() + "/a/b/apt-repository";
+    }
+    Outcome ran = run_tool({"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", work_.path(), script, repository, first, second},
                            env);
     if (lock >= 0) {
         close(lock);
@@ -1420,6 +1454,8 @@ const RepositoryRefusal kAptRepositoryRefusals[] = {
      "packaging/scripts/apt-repository: removed WORK/.omer-apt-repository-work.killed, which a run of apt-repository "
      "that was killed left\npackaging/scripts/apt-repository: WORK/.omer-apt-repository-work.underway is the work "
      "folder of a run of apt-repository under way\n"},
+    {"ArchitectureOutsideItsListStartedThroughALink", "Package: omer\nVersion: 1.0\nArchitecture: mips64el\n",
+     "DEB is of mips64el, which is not among the repository's: ARCHITECTURES", false, "", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Packages, AptRepositoryRefuses, testing::ValuesIn(kAptRepositoryRefusals), row_name);
