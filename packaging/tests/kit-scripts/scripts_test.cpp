@@ -788,6 +788,29 @@ TEST_F(Release, InstallsWhatItNeeds) {
               "g++ g++-mingw-w64-x86-64 dpkg-dev file mtools zip g++-zeta-linux-gnu\n");
 }
 
+// What the user has set for tar, gzip, zip, the compilers, CMake and git
+// reaches none of the tools that the release starts: each of those
+// settings is set here, and each tool records its environment.
+TEST_F(Release, PassesNoneOfTheUsersToolSettingsOn) {
+    static constexpr const char* kUsersSettings[] = {
+        "TAR_OPTIONS", "GZIP", "ZIP", "ZIPOPT", "CC", "CXX", "CFLAGS", "CXXFLAGS", "CPPFLAGS", "LDFLAGS",
+        "CMAKE_TOOLCHAIN_FILE", "CMAKE_INSTALL_MODE", "CMAKE_C_COMPILER_LAUNCHER", "CMAKE_CXX_COMPILER_LAUNCHER",
+        "CMAKE_CXX_LINKER_LAUNCHER", "GIT_DIR", "GIT_WORK_TREE", "GIT_COMMON_DIR", "GIT_INDEX_FILE",
+        "GIT_OBJECT_DIRECTORY", "GIT_ALTERNATE_OBJECT_DIRECTORIES", "GIT_CONFIG", "GIT_CONFIG_PARAMETERS",
+        "GIT_CONFIG_COUNT", "GIT_GRAFT_FILE", "GIT_NO_REPLACE_OBJECTS", "GIT_REPLACE_REF_BASE", "GIT_SHALLOW_FILE",
+        "GIT_IMPLICIT_WORK_TREE", "GIT_PREFIX", "CPATH", "C_INCLUDE_PATH", "CPLUS_INCLUDE_PATH", "LIBRARY_PATH",
+        "GCC_EXEC_PREFIX", "COMPILER_PATH", "CMAKE_PREFIX_PATH", "CMAKE_PROGRAM_PATH", "CMAKE_APPBUNDLE_PATH"};
+    std::vector<std::string> env = {"RECORD_ENVIRONMENT=1"};
+    for (const std::string name : kUsersSettings)
+        env.push_back(name + "=the user's");
+    Outcome ran = release(env);
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const std::string recorded = "\n" + tools_.read("environment");
+    ASSERT_THAT(recorded, testing::HasSubstr("\nSTANDINS=")) << "no tool recorded its environment";
+    for (const std::string name : kUsersSettings)
+        EXPECT_THAT(recorded, testing::Not(testing::HasSubstr("\n" + name + "="))) << name << " reached a tool";
+}
+
 // Every file of the release carries the release's date in seconds as
 // facts.cmake gives it, but where SOURCE_DATE_EPOCH is set; and a
 // release whose facts lack it stops before it installs anything.
