@@ -1232,6 +1232,7 @@ struct DirtyTree {
     bool root_alone = false;    // what only root can set up
     std::vector<std::string> env = {};  // what the release is run with, beside its cache
     bool script_through_link = false;  // started through a link to the script, from another folder
+    bool in_a_sha256_repository = false;  // started in a folder that is a repository of SHA-256 object names
 };
 
 std::ostream& operator<<(std::ostream& os, const DirtyTree& c) { return os << c.name; }
@@ -1267,6 +1268,13 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
     if (GetParam().through_link) {
         fs::create_directory_symlink(tree_.path(), tools_.path() + "/tree");
         what.argv[0] = tools_.path() + "/tree/packaging/scripts/release";
+    }
+    if (GetParam().in_a_sha256_repository) {
+        const std::string started_in = tools_.path() + "/sha256";
+        fs::create_directory(started_in);
+        if (run_tool({git_, "init", "-q", "--object-format=sha256", started_in}).status != 0)
+            GTEST_SKIP() << "needs a git that makes SHA-256 repositories";
+        what.argv.insert(what.argv.begin(), {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", started_in});
     }
     if (GetParam().script_through_link) {
         fs::create_directory(tools_.path() + "/bin");
@@ -1354,6 +1362,10 @@ const DirtyTree kReleaseOfACommitCases[] = {
      1},
     {"AnotherRepositoryAndIndexInGitsEnvironment", "rm notes-private.txt", "", 0, false, false,
      {"GIT_DIR=/nonexistent/.git", "GIT_WORK_TREE=/", "GIT_INDEX_FILE=/nonexistent/index"}},
+    // The archived files are hashed as the tree's own repository names
+    // them, not as one that the release was started in does.
+    {.name = "StartedInASha256Repository", .shell = "rm notes-private.txt", .err = "", .status = 0,
+     .in_a_sha256_repository = true},
     {"SettingsInGitsEnvironment", "rm notes-private.txt", "", 0, false, false,
      {"GIT_CONFIG_COUNT=1", "GIT_CONFIG_KEY_0=core.autocrlf", "GIT_CONFIG_VALUE_0=true"}},
     {"OptionsOfTarGzipAndZip", "rm notes-private.txt", "", 0, false, false,
