@@ -1232,6 +1232,7 @@ struct DirtyTree {
     bool root_alone = false;    // what only root can set up
     std::vector<std::string> env = {};  // what the release is run with, beside its cache
     bool script_through_link = false;  // started through a link to the script, from another folder
+    bool without_cmake = false;  // on a machine where cmake is not installed yet
     bool in_a_sha256_repository = false;  // started in a folder that is a repository of SHA-256 object names
 };
 
@@ -1269,6 +1270,10 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
         fs::create_directory_symlink(tree_.path(), tools_.path() + "/tree");
         what.argv[0] = tools_.path() + "/tree/packaging/scripts/release";
     }
+    if (GetParam().without_cmake) {
+        fs::remove(tools_.path() + "/cmake");
+        what.env[0] = path_without_cmake();
+    }
     if (GetParam().in_a_sha256_repository) {
         const std::string started_in = tools_.path() + "/sha256";
         fs::create_directory(started_in);
@@ -1286,6 +1291,7 @@ TEST_P(ReleaseOfACommit, ShipsTheCommitAlone) {
     EXPECT_EQ(ran.status, GetParam().status);
     if (GetParam().status != 0) {
         EXPECT_EQ(listing(), before_);
+        EXPECT_EQ(tools_.read("apt-get.log"), "") << "installed before it refused";
         return;
     }
     EXPECT_EQ(tarball_names(made()),
@@ -1333,6 +1339,14 @@ const DirtyTree kReleaseOfACommitCases[] = {
     // commit's sources, is the commit's or the release stops: the facts,
     // the port table, the scripts it runs from there, and itself.
     OMER_EDITED_IN_THE_TREE("PackagingFactsEdited", "packaging/facts.cmake"),
+    // Refused by git alone, before cmake, which reads the facts, is installed.
+    {.name = "FactsEditedWhereCmakeIsMissing",
+     .shell = "echo '# edited' >>packaging/facts.cmake && echo bare-path >>.git/info/exclude && rm notes-private.txt",
+     .err = "packaging/scripts/release: the release is of the commit, without these changes:\n M packaging/facts.cmake\n"
+            "packaging/scripts/release: packaging/facts.cmake differs from the commit's, whose release this is\n",
+     .status = 1,
+     .env = {"NOT_INSTALLED=1"},
+     .without_cmake = true},
     OMER_EDITED_IN_THE_TREE("PortTableReaderEdited", "cmake/ports.cmake"),
     OMER_EDITED_IN_THE_TREE("PortsScriptEdited", "scripts/ports"),
     OMER_EDITED_IN_THE_TREE("InstallPackagesEdited", "scripts/install-packages"),
