@@ -811,6 +811,49 @@ TEST_F(Release, PassesNoneOfTheUsersToolSettingsOn) {
         EXPECT_THAT(recorded, testing::Not(testing::HasSubstr("\n" + name + "="))) << name << " reached a tool";
 }
 
+// A release that fails once it has made FOLDER, before its work folder
+// (the signing key named is none of the keyring's) or within it (tar),
+// leaves none of the folders that it made for FOLDER, and leaves the
+// user's own empty FOLDER there.
+struct MadeFolderCase {
+    const char* name;
+    std::vector<std::string> env;
+    const char* err;
+    bool had_folder;  // FOLDER was there, empty, before the release
+};
+
+std::ostream& operator<<(std::ostream& os, const MadeFolderCase& c) { return os << c.name; }
+
+class ReleaseFailsInAFolder : public Release, public testing::WithParamInterface<MadeFolderCase> {};
+
+TEST_P(ReleaseFailsInAFolder, LeavesNoFolderThatItMade) {
+    const MadeFolderCase& row = GetParam();
+    const Keyring keyring(tools_.path() + "/gnupg");
+    ASSERT_EQ(keyring.make_key("omer test <test@example.org>").status, 0);
+    // gpg checks its new trust database once, and says so, here.
+    ASSERT_EQ(run_tool({GPG, "--batch", "--check-trustdb"}, keyring.env()).status, 0);
+    std::vector<std::string> env = keyring.env();
+    env.insert(env.end(), row.env.begin(), row.env.end());
+    const std::string out = folder() + "/made/release";
+    if (row.had_folder)
+        fs::create_directories(out);
+    const std::string before = listing();
+    EXPECT_EQ(release(env, {out}), (Outcome{"", row.err, 1}));
+    EXPECT_EQ(listing(), before);
+}
+
+const MadeFolderCase kMadeFolderCases[] = {
+    {"RefusedKey", {"OMER_SIGNING_KEY=nobody@example.org", "OMER_MAINTAINER=Jane Doe <jane@example.org>"},
+     "packaging/scripts/release: OMER_SIGNING_KEY=nobody@example.org names 0 secret keys, not one\n", false},
+    {"RefusedKeyInAFolderOfTheUsers",
+     {"OMER_SIGNING_KEY=nobody@example.org", "OMER_MAINTAINER=Jane Doe <jane@example.org>"},
+     "packaging/scripts/release: OMER_SIGNING_KEY=nobody@example.org names 0 secret keys, not one\n", true},
+    {"FailedInTheWorkFolder", {"FAIL_TOOL=tar"}, "tar: failed as asked\n", false},
+    {"FailedInTheWorkFolderInAFolderOfTheUsers", {"FAIL_TOOL=tar"}, "tar: failed as asked\n", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refusals, ReleaseFailsInAFolder, testing::ValuesIn(kMadeFolderCases), row_name);
+
 // Every file of the release carries the release's date in seconds as
 // facts.cmake gives it, but where SOURCE_DATE_EPOCH is set; and a
 // release whose facts lack it stops before it installs anything.
