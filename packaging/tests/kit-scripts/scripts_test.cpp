@@ -259,32 +259,37 @@ TEST_F(ScriptTree, SourcesInGitAreThoseOfTheTreesRepository) {
               (Outcome{"packaging/scripts/sources\nsrc/main.cpp\n", "", 0}));
 }
 
+// The tree's sources script, beside one source file of the tree's.
+class Sources : public ScriptTree {
+  protected:
+    void SetUp() override {
+        copy_scripts({"packaging/scripts/sources"});
+        fs::create_directories(tree_.path() + "/src");
+        write_file(tree_.path() + "/src/main.cpp", "x\n");
+    }
+
+    static constexpr const char* kListed = "packaging/scripts/sources\nsrc/main.cpp\n";
+    const TempDir elsewhere_;
+};
+
 // Run from the top of the tree, as the checks run it, with a CDPATH
 // exported whose folder holds a packaging/scripts/ too: the tree's files,
 // and no folder printed among them.
-TEST_F(ScriptTree, SourcesTakeNoFolderFromCdpath) {
-    copy_scripts({"packaging/scripts/sources"});
-    fs::create_directories(tree_.path() + "/src");
-    write_file(tree_.path() + "/src/main.cpp", "x\n");
-    const TempDir elsewhere;
-    fs::create_directories(elsewhere.path() + "/packaging/scripts");
-    for (const std::string& cdpath : {elsewhere.path(), ".:" + elsewhere.path()}) {
+TEST_F(Sources, TakeNoFolderFromCdpath) {
+    fs::create_directories(elsewhere_.path() + "/packaging/scripts");
+    for (const std::string& cdpath : {elsewhere_.path(), ".:" + elsewhere_.path()}) {
         Command what = script_command({"packaging/scripts/sources"}, {"CDPATH=" + cdpath});
         what.argv = {"/bin/sh", "-c", "cd \"$0\" && exec packaging/scripts/sources", tree_.path()};
-        EXPECT_EQ(run_program(what), (Outcome{"packaging/scripts/sources\nsrc/main.cpp\n", "", 0})) << cdpath;
+        EXPECT_EQ(run_program(what), (Outcome{kListed, "", 0})) << cdpath;
     }
 }
 
 // Started through a link from another folder: the files of the tree
 // that the script belongs to.
-TEST_F(ScriptTree, SourcesThroughALinkAreThoseOfItsOwnTree) {
-    copy_scripts({"packaging/scripts/sources"});
-    fs::create_directories(tree_.path() + "/src");
-    write_file(tree_.path() + "/src/main.cpp", "x\n");
-    const TempDir elsewhere;
-    fs::create_directories(elsewhere.path() + "/a/b");
-    fs::create_symlink(tree_.path() + "/packaging/scripts/sources", elsewhere.path() + "/a/b/sources");
-    EXPECT_EQ(run_tool({elsewhere.path() + "/a/b/sources"}), (Outcome{"packaging/scripts/sources\nsrc/main.cpp\n", "", 0}));
+TEST_F(Sources, ThroughALinkAreThoseOfItsOwnTree) {
+    fs::create_directories(elsewhere_.path() + "/a/b");
+    fs::create_symlink(tree_.path() + "/packaging/scripts/sources", elsewhere_.path() + "/a/b/sources");
+    EXPECT_EQ(run_tool({elsewhere_.path() + "/a/b/sources"}), (Outcome{kListed, "", 0}));
 }
 
 // Unpacked from the tarball: the files that its MANIFEST lists, and no
