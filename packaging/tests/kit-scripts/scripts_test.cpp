@@ -318,15 +318,17 @@ class Reproducible : public ScriptTree {
 
     bool tmp_is_empty() const { return fs::is_empty(tmp_.path() + "/tmp"); }
 
+    static constexpr const char* kAllSame =
+        "same bytes: build/packaging/default/program/omer\n"
+        "same bytes: build/packaging/windows/program/omer.exe\n"
+        "same bytes: build/packaging/dos/program/OMER.COM\n"
+        "same bytes: build/packaging/default/omer_1.0.0_amd64.deb\n";
+
     TempDir tmp_;
 };
 
 TEST_F(Reproducible, FindsTheSameBytesAndLeavesNothingBehind) {
-    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/packaging/default/program/omer\n"
-                                       "same bytes: build/packaging/windows/program/omer.exe\n"
-                                       "same bytes: build/packaging/dos/program/OMER.COM\n"
-                                       "same bytes: build/packaging/default/omer_1.0.0_amd64.deb\n",
-                                       "", 0}));
+    EXPECT_EQ(reproducible(), (Outcome{kAllSame, "", 0}));
     EXPECT_TRUE(tmp_is_empty());
 }
 
@@ -334,11 +336,7 @@ TEST_F(Reproducible, FindsTheSameBytesAndLeavesNothingBehind) {
 TEST_F(Reproducible, CopiesNoBuildFolder) {
     fs::create_directories(tree_.path() + "/build/packaging/default");
     write_file(tree_.path() + "/build/packaging/default/CMakeCache.txt", "CMAKE_HOME_DIRECTORY:INTERNAL=elsewhere\n");
-    EXPECT_EQ(reproducible(), (Outcome{"same bytes: build/packaging/default/program/omer\n"
-                                       "same bytes: build/packaging/windows/program/omer.exe\n"
-                                       "same bytes: build/packaging/dos/program/OMER.COM\n"
-                                       "same bytes: build/packaging/default/omer_1.0.0_amd64.deb\n",
-                                       "", 0}));
+    EXPECT_EQ(reproducible(), (Outcome{kAllSame, "", 0}));
 }
 
 TEST_F(Reproducible, FailsOnAProgramThatHoldsItsFolderAndLeavesNothingBehind) {
@@ -355,11 +353,7 @@ TEST_F(Reproducible, FailsOnAProgramThatHoldsItsFolderAndLeavesNothingBehind) {
 TEST_F(Reproducible, TakesARelativeTmpdirFromWhereItWasStarted) {
     Command what = script_command({"packaging/scripts/reproducible"}, {"TMPDIR=tmp"});
     what.argv.insert(what.argv.begin(), {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", tmp_.path()});
-    EXPECT_EQ(run_program(what), (Outcome{"same bytes: build/packaging/default/program/omer\n"
-                                          "same bytes: build/packaging/windows/program/omer.exe\n"
-                                          "same bytes: build/packaging/dos/program/OMER.COM\n"
-                                          "same bytes: build/packaging/default/omer_1.0.0_amd64.deb\n",
-                                          "", 0}));
+    EXPECT_EQ(run_program(what), (Outcome{kAllSame, "", 0}));
     EXPECT_TRUE(tmp_is_empty());
 }
 
@@ -370,11 +364,7 @@ TEST_F(Reproducible, BuildsItsOwnTreeWhenStartedThroughALink) {
     fs::create_symlink(tree_.path() + "/packaging/scripts/reproducible", elsewhere.path() + "/a/b/reproducible");
     Command what = script_command({"packaging/scripts/reproducible"}, {"TMPDIR=" + tmp_.path() + "/tmp"});
     what.argv = {"/bin/sh", "-c", "cd \"$0\" && exec a/b/reproducible", elsewhere.path()};
-    EXPECT_EQ(run_program(what), (Outcome{"same bytes: build/packaging/default/program/omer\n"
-                                          "same bytes: build/packaging/windows/program/omer.exe\n"
-                                          "same bytes: build/packaging/dos/program/OMER.COM\n"
-                                          "same bytes: build/packaging/default/omer_1.0.0_amd64.deb\n",
-                                          "", 0}));
+    EXPECT_EQ(run_program(what), (Outcome{kAllSame, "", 0}));
     EXPECT_TRUE(tmp_is_empty());
 }
 
