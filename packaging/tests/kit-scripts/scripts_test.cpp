@@ -936,6 +936,8 @@ const Refused kReleaseRefusesCases[] = {
     {"EpochOctal", {"SOURCE_DATE_EPOCH=0400000000"}, "",
      "packaging/scripts/release: SOURCE_DATE_EPOCH=0400000000 is no count of seconds since 1970\n"},
     {"EpochEmpty", {"SOURCE_DATE_EPOCH="}, "", "packaging/scripts/release: SOURCE_DATE_EPOCH= is no count of seconds since 1970\n"},
+    {"EpochOfElevenDigits", {"SOURCE_DATE_EPOCH=10000000000"}, "",
+     "packaging/scripts/release: SOURCE_DATE_EPOCH=10000000000 is no count of seconds since 1970\n"},
     {"ReleaseDateAhead", {}, "", "packaging/scripts/release: OMER_RELEASE_EPOCH of facts.cmake=4102444800" OMER_EPOCH_RANGE,
      "set(OMER_RELEASE_EPOCH 4102444800)\n"},
     {"AptUrlWithoutScheme", {"OMER_SIGNING_KEY=k", "OMER_APT_URL=example.org/apt"}, "",
