@@ -849,6 +849,18 @@ const MadeFolderCase kMadeFolderCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Refusals, ReleaseFailsInAFolder, testing::ValuesIn(kMadeFolderCases), row_name);
 
+// A FOLDER that mkdir cannot make, below a file of the user's: mkdir's
+// words alone, as mkdir gives them here, and nothing to remove.
+TEST_F(Release, FolderBelowAFileFailsWithMkdirsWordsAlone) {
+    write_file(folder() + "/plain", "the user's\n");
+    const std::string out = folder() + "/plain/release";
+    const std::string before = listing();
+    const Outcome mkdir = run_tool({"/bin/sh", "-c", "mkdir -p -- \"$0\"", out});
+    ASSERT_NE(mkdir.status, 0);
+    EXPECT_EQ(release({}, {out}), (Outcome{"", mkdir.err, 1}));
+    EXPECT_EQ(listing(), before);
+}
+
 // Every file of the release carries the release's date in seconds as
 // facts.cmake gives it, but where SOURCE_DATE_EPOCH is set; and a
 // release whose facts lack it stops before it installs anything.
@@ -955,6 +967,9 @@ const Refused kReleaseRefusesCases[] = {
     {"FolderOfShellAndGlobCharacters", {}, ";[x]*?$(id)", "packaging/scripts/release: FOLDER OUT" OMER_NOT_CARRIED},
     {"FolderWithABackslash", {}, "a\\b", "packaging/scripts/release: FOLDER OUT" OMER_NOT_CARRIED},
     {"FolderWithAQuote", {}, "it's", "packaging/scripts/release: FOLDER OUT" OMER_NOT_CARRIED},
+    {"FolderWithALineBreak", {}, "new\nline",
+     "packaging/scripts/release: FOLDER OUT holds a line break or another control character, which the builds cannot "
+     "carry in a path\n"},
     {"FolderThroughALinkToShellAndGlobCharacters", {}, ";[x]*?$(id)",
      "packaging/scripts/release: FOLDER OUT, whose real path is REAL," OMER_NOT_CARRIED, "", true},
     {"TreeOfShellAndGlobCharacters", {}, "", "packaging/scripts/release: the tree TREE" OMER_NOT_CARRIED, "", false,
